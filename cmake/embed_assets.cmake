@@ -1,0 +1,18 @@
+# Writes a C++ source that holds the bytes of each asset under its file name.
+# Usage: cmake -DOUTPUT=out.cpp -DASSETS="a.png;b.png" -P embed_assets.cmake
+set(body "// Generated at build time from assets/: do not edit.\n#include \"platform/embedded_data.h\"\n\nnamespace nedor {\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(asset IN LISTS ASSETS)
+  get_filename_component(name ${asset} NAME)
+  file(READ ${asset} hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){24})" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char asset_${index}[${size}] = {\n${bytes}};\n")
+  string(APPEND table "    {\"${name}\", asset_${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst embedded_file embedded_files[] = {\n${table}};\nconst std::size_t embedded_file_count = ${index};\n\n}  // namespace nedor\n")
+file(WRITE ${OUTPUT} "${body}")

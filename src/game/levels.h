@@ -1,0 +1,29 @@
+// Levels and their colours: the palette of colour numbers, each level's range of colours
+// and featured colour, the level check and the colour choice for a new tile.
+#pragma once
+
+#include <array>
+
+#include "game/game_state.h"
+#include "platform/random_source.h"
+#include "values/color.h"
+
+namespace nedor {
+
+constexpr int LEVEL_COUNT = 28;
+
+// Colour of each colour number 0 to 10.
+extern const std::array<color, 11> palette;
+
+// Per level (entry 0 never used), the two ends of the range of colour numbers that drop,
+// in either order; level_color_to holds the level's featured colour.
+extern const std::array<int, LEVEL_COUNT + 1> level_color_from;
+extern const std::array<int, LEVEL_COUNT + 1> level_color_to;
+
+// Raises the level when level_points exceeds level_goal; wraps after the last level.
+void level_check(game_state& gs);
+
+// The colour number of the next dropped tile (one or two random draws).
+int choose_drop_colour(game_state& gs, random_source& rng);
+
+}  // namespace nedor

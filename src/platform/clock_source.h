@@ -1,0 +1,19 @@
+// clock_source: the millisecond clock the title screen spaces its drops with. Only
+// differences of its 32-bit value are used, so it may wrap.
+#pragma once
+
+#include <cstdint>
+
+namespace nedor {
+
+struct clock_source {
+    virtual ~clock_source() = default;
+    virtual std::uint32_t now_ms() = 0;
+};
+
+// The real clock: milliseconds of the monotonic clock since an arbitrary start.
+struct steady_millisecond_clock final : clock_source {
+    std::uint32_t now_ms() override;
+};
+
+}  // namespace nedor

@@ -1,0 +1,1 @@
+// Temporary: the window service comes next.

@@ -1,0 +1,55 @@
+// recording_backend: a draw_api that draws nothing and keeps every call in order, for the
+// tests. Each call is one draw_call; quads() groups the calls into the quads they made.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/draw_api.h"
+
+namespace nedor {
+
+enum class call_kind { begin_quads, end_quads, color, tex_coord, vertex, program, falloff, blend, glyph_texture };
+
+struct draw_call {
+    call_kind kind;
+    float v[4] = {0, 0, 0, 0};  // the call's arguments, in order
+};
+
+// One vertex of a quad with the colour and texture coordinate in force when it was made.
+struct recorded_vertex {
+    float x, y;
+    float s, t;
+    float r, g, b, a;
+};
+
+struct recorded_quad {
+    recorded_vertex corner[4];
+    bool light_program;  // drawn with the soft-light programme in use
+    float falloff;       // the uniform's value at the time
+    blend_mode blend;
+    bool glyph_texture;  // the glyph texture was bound
+};
+
+class recording_backend final : public draw_api {
+public:
+    void begin_quads() override;
+    void end_quads() override;
+    void color(float r, float g, float b, float a) override;
+    void tex_coord(float s, float t) override;
+    void vertex(float x, float y) override;
+    void use_light_program(bool on) override;
+    void set_falloff(float falloff) override;
+    void set_blend(blend_mode mode) override;
+    void bind_glyph_texture(bool bound) override;
+
+    const std::vector<draw_call>& calls() const { return calls_; }
+    // Every quad drawn so far, in order; a begin/end block of n*4 vertices gives n quads.
+    std::vector<recorded_quad> quads() const;
+    void clear() { calls_.clear(); }
+
+private:
+    std::vector<draw_call> calls_;
+};
+
+}  // namespace nedor
