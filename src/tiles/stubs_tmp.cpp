@@ -16,14 +16,6 @@ void collapse_step(game_state&) {}
 void level_check(game_state&) {}
 int choose_drop_colour(game_state&, random_source&) { return 1; }
 void click_step(game_state&, frame_io&) {}
-void draw_level_meter(game_state&, draw_api&) {}
-void draw_side_lights(draw_api& gl) { gl.use_light_program(false); }
-void draw_score_text(const game_state&, draw_api&) {}
-void game_over_step(game_state&, frame_io&) {}
-void enter_score(game_state&) {}
-void draw_high_scores(const game_state&, draw_api&) {}
-void title_step(game_state&, frame_io&) {}
-void popup_pass(game_state&, draw_api&) {}
 void tiles::move(game_state&) {}
 void tiles::judge(game_state&) {}
 void tiles::draw_shadow(draw_api&) const {}
