@@ -1,0 +1,58 @@
+// Making a tile, and taking one off the board.
+#include "game/game_state.h"
+#include "game/levels.h"
+#include "platform/random_source.h"
+#include "tiles/tiles.h"
+
+namespace nedor {
+
+tiles* tiles::Create(game_state& gs, random_source& rng, int column, int row, vec2d size, color col,
+                     std::uint8_t colour_number, float bounce) {
+    auto t = std::make_shared<tiles>();
+    t->slot_x = column;
+    t->slot_y = row;
+    // The start height uses the width: tiles are square.
+    t->pos = vec2d::Create(column * size.x - BOARD_SHIFT, -(row * size.x) * 0.75f - 60);
+    t->size = size;
+    t->vel = vec2d::Create(0, 0);
+    t->col = col;
+    t->typ = colour_number;
+    t->neighborslist.reserve(4);
+    if (colour_number < 10) t->col = palette[colour_number];
+    if (row == -1) {
+        t->pos.y = rng.real(0.34f * SCREEN_HEIGHT, SCREEN_HEIGHT);
+        t->shadow = DARK_RED;
+    } else {
+        t->shadow = DARK_RED.mulc(t->col);
+    }
+    t->bounce = bounce;
+    t->lock = 0;
+    t->fade = 1.0f;
+    t->nedor_speed = rng.real(0.05f, 0.2f);
+    t->go = 0;
+    t->linked = 0;
+    tiles* raw = t.get();
+    gs.tile_list.append(std::move(t));
+    return raw;
+}
+
+void leave_board(game_state& gs, tiles& t) {
+    // No tile still on the board may keep a link to it: a stale link would let a later
+    // clear collect it again, or reach it after it has gone.
+    gs.tile_list.each([&](tiles& other) { other.neighborslist.remove(&t); });
+    t.neighborslist.clear();
+    t.off_board = true;
+    gs.vanish_list.append(gs.tile_list.handle_of(&t));
+    gs.tile_list.remove(&t);
+}
+
+int tiles::CompareSize(const tiles& a, const tiles& b) { return a.size.x > b.size.x ? 1 : 0; }
+int tiles::CompareY(const tiles& a, const tiles& b) { return a.slot_y > b.slot_y ? 1 : 0; }
+int tiles::CompareX(const tiles& a, const tiles& b) { return a.slot_x > b.slot_x ? 1 : 0; }
+
+void sort_tiles(game_state& gs) {
+    gs.tile_list.sort(tiles::CompareY);
+    gs.tile_list.sort(tiles::CompareX);
+}
+
+}  // namespace nedor
