@@ -1,0 +1,51 @@
+// The click step: a left press on a linked tile clears its whole group. Every distinct
+// tile of the group leaves the board once, however often the collection listed it; the
+// group scores n * (n div 4 + 1) with a pop-up at the pointer, feeds the level, and a
+// group of more than 6 starts a refill.
+#include "game/clearing.h"
+
+#include "render/popup.h"
+
+namespace nedor {
+
+namespace {
+
+void clear_group(game_state& gs, frame_io& io, tiles& clicked, float x, float y) {
+    tile_group group;
+    clicked.destroy(gs, io.gl, group);
+
+    gs.spawn_column = clicked.slot_x;
+    gs.column_full[clicked.slot_x] = 0;
+
+    int n = 0;
+    group.walk([&](tiles& m) {
+        if (m.off_board) return;  // a repeat: already handled
+        gs.column_top[m.slot_x] = gs.column_top[m.slot_x] - 1;
+        gs.column_full[m.slot_x] = 0;
+        leave_board(gs, m);
+        ++n;
+    });
+
+    const int points = group_points(n);
+    destroy_display::Create(gs, points, vec2d::Create(x, y));
+    gs.level_points = gs.level_points + n;
+    gs.score = gs.score + points;
+    if (n > 6) gs.spawn_active = 1;
+}
+
+}  // namespace
+
+void click_step(game_state& gs, frame_io& io) {
+    if (gs.no_moves) return;
+    if (io.input.take_left_presses() == 0) return;
+
+    const float h = TILE_SIZE * 0.5f;
+    const float x = static_cast<float>(io.input.pointer_x);
+    const float y = static_cast<float>(io.input.pointer_y);
+    gs.tile_list.walk([&](tiles& t) {
+        const bool hit = x > t.pos.x - h && x < t.pos.x + h && y > t.pos.y - h && y < t.pos.y + h;
+        if (hit && t.where != 0) clear_group(gs, io, t, x, y);
+    });
+}
+
+}  // namespace nedor
