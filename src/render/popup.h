@@ -21,6 +21,7 @@ struct destroy_display {
 };
 
 // The frame's pop-up step: move and black shadow (normal blending), then additive white.
+// Expects no programme current (the side lights leave none); leaves additive blending.
 void popup_pass(game_state& gs, draw_api& gl);
 
 }  // namespace nedor

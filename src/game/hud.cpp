@@ -1,0 +1,89 @@
+// The HUD. The level meter's fill eases toward level_points / level_goal by a tenth of
+// the gap per frame, shrinks by 5 % in every frame where no group can be clicked and
+// fades out below 0.05; the level-up flash fades by 2 % per frame and, when it dies out,
+// restarts the drop spawner. The side lights and the warm glow come after the vanishing
+// tiles; the glow is drawn with no programme and leaves none current. The score sits
+// centred on the score line, the level number above the meter (hidden on the title
+// screen).
+#include "game/hud.h"
+
+#include "game/levels.h"
+#include "platform/decimal_text.h"
+#include "render/glyph_text.h"
+#include "render/light_quads.h"
+
+namespace nedor {
+
+namespace {
+
+constexpr color kGlowTop{0.8f, 0.7f, 0.5f};
+constexpr color kGlowBottom{0.4f, 0.2f, 0.1f};
+
+// One easing step of the shown fill toward the real progress.
+void ease_meter(game_state& gs) {
+    gs.meter_fill = gs.meter_fill + (gs.level_points * (1.0f / gs.level_goal) - gs.meter_fill) * 0.1f;
+}
+
+}  // namespace
+
+void draw_level_meter(game_state& gs, draw_api& gl) {
+    gl.set_falloff(0.1f);
+    gl.color(1, 1, 1, 0.333f);
+    draw_meter_frame(gl);
+    gl.set_falloff(0.8f);
+    gl.color(0, 0.2f, 0.5f, 0.333f);
+    draw_meter_frame(gl);
+
+    if (gs.level_points > 0 || gs.no_moves) {
+        // The fill shows in the featured colour of the level to come; after the last
+        // level comes the first.
+        const int next = gs.level == LEVEL_COUNT ? 1 : gs.level + 1;
+        const color& k = palette[level_color_to[next]];
+        gl.color(k.r, k.g, k.b, 0.9f);
+        if (!gs.no_moves) {
+            ease_meter(gs);
+        } else {
+            gs.meter_fill = gs.meter_fill * 0.95f;
+            if (gs.meter_fill < 0.05f) gl.color(k.r, k.g, k.b, gs.meter_fill / 0.05f);
+        }
+        draw_meter_fill(gl, gs.meter_fill);
+    } else {
+        gs.meter_fill = 0;
+    }
+
+    if (gs.level_flash != 0) {
+        // The whole meter and a round light at its top, in the colour of the level just
+        // reached; the fill gets a second easing step in this frame.
+        const color& k = palette[level_color_to[gs.level]];
+        gl.color(k.r, k.g, k.b, gs.level_flash);
+        ease_meter(gs);
+        draw_meter_fill(gl, 1.0f);
+        draw_gradient_quad(gl, k, k, SCREEN_WIDTH - 90, 5, 70, 70, gs.level_flash, gs.level_flash, 0);
+        gs.level_flash = gs.level_flash * 0.98f;
+        if (gs.level_flash < 0.001f) {
+            gs.level_flash = 0;
+            gs.spawn_active = 1;
+        }
+    }
+}
+
+void draw_side_lights(draw_api& gl) {
+    // A thin light along the meter with whatever falloff the frame left current, a small
+    // spot at the top of the bar, then the glow over the whole window without programme.
+    draw_gradient_quad(gl, kGlowTop, kGlowBottom, SCREEN_WIDTH - 64, 50, 10, 0.85f * SCREEN_HEIGHT, 1, 0, 0);
+    gl.set_falloff(0.95f);
+    draw_gradient_quad(gl, kGlowTop, kGlowBottom, SCREEN_WIDTH - 66, 24, 10, 10, 1, 1, 0);
+    gl.use_light_program(false);
+    draw_gradient_quad(gl, kGlowTop, kGlowBottom, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0.3f, 0, 0);
+}
+
+void draw_score_text(const game_state& gs, draw_api& gl) {
+    gl.color(1, 1, 1, 0.333f);
+    draw_text(gl, decimal_text(gs.score).view(), 0, gs.panel_y, 1.0f, 1);
+    // On the title screen no group can ever be clicked, so both flags together mean the
+    // title: there the level number is hidden.
+    if (!(gs.no_moves && gs.title_mode))
+        draw_text(gl, decimal_text(gs.level).view(), SCREEN_WIDTH * 0.5f - 56, 26, 0.6f, 1);
+}
+
+}  // namespace nedor
