@@ -1,0 +1,122 @@
+// A fresh game state with scripted input, a fixed random source, a fake clock and the
+// recording backend, plus helpers to lay tiles on the board and run the board's part of
+// a frame (grid emptied, tiles drawn and moved, judging pass).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/frame.h"
+#include "game/levels.h"
+#include "render/recording_backend.h"
+
+namespace nedor::testing {
+
+struct fake_clock final : clock_source {
+    std::uint32_t now = 0;
+    std::uint32_t now_ms() override { return now; }
+};
+
+// Rest height of row r for a 55-pixel tile.
+inline float rest_y(int row) { return SCREEN_HEIGHT - 0.65f * TILE_SIZE - row * TILE_SIZE; }
+inline float column_x(int column) { return column * TILE_SIZE - BOARD_SHIFT; }
+
+class board_fixture : public ::testing::Test {
+protected:
+    game_state gs;
+    recording_backend gl;
+    input_counters input;
+    random_source rng;
+    fake_clock clock;
+    frame_io io{gl, input, rng, clock};
+
+    // Starts play on an empty board as the title screen's click does.
+    void start_play() {
+        gs.title_mode = 0;
+        gs.game_started = 1;
+        gs.spawn_active = 1;
+        gs.spawn_column = 8;
+        gs.spawn_step = 1;
+        for (int c = 1; c <= 9; ++c) gs.column_top[c] = -1;
+        gs.level = 1;
+        gs.level_goal = 200;
+    }
+
+    // A tile resting in its cell, at rest (vel 0), not yet judged. Keeps tile_list sorted.
+    tiles* place(int column, int row, std::uint8_t typ) {
+        tiles* t = tiles::Create(gs, rng, column, row, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, typ, 0.2f);
+        t->pos = vec2d::Create(column_x(column), rest_y(row));
+        sort_tiles(gs);
+        if (gs.column_top[column] < row) gs.column_top[column] = row;
+        return t;
+    }
+
+    // Puts a tile straight into grid with lock set, for judge to see without a move pass.
+    void enter(tiles* t) {
+        gs.grid[t->slot_x][t->slot_y] = t;
+        t->lock = 1;
+    }
+
+    void empty_grid() {
+        for (auto& column : gs.grid)
+            for (tiles*& cell : column) cell = nullptr;
+    }
+
+    // Steps 3 to 7 of a frame: the board redrawn, moved and judged.
+    void board_frame() {
+        empty_grid();
+        gs.tile_list.walk([&](tiles& t) { t.draw_shadow(gl); });
+        gs.tile_list.walk([&](tiles& t) {
+            t.draw(gl);
+            t.move(gs);
+        });
+        judging_pass(gs);
+    }
+
+    // Steps 3 to 10: also the level check, the spawner and the collapse.
+    void rules_frame() {
+        board_frame();
+        level_check(gs);
+        if (gs.spawn_active) drop_spawner(gs, rng);
+        collapse_step(gs);
+    }
+
+    // The tile just dropped by the spawner in this frame (row 14 until its first move).
+    tiles* dropped_tile() {
+        tiles* found = nullptr;
+        gs.tile_list.each([&](tiles& t) {
+            if (t.slot_y == 14) found = &t;
+        });
+        return found;
+    }
+
+    bool all_at_rest() {
+        bool rest = true;
+        gs.tile_list.each([&](tiles& t) { rest = rest && t.lock && t.go == 0; });
+        return rest;
+    }
+
+    // Board invariants that hold at the end of every frame.
+    void expect_board_invariants() {
+        int previous_x = -1, previous_y = -1;
+        int count[GRID_COLUMNS] = {};
+        gs.tile_list.each([&](tiles& t) {
+            EXPECT_GE(t.slot_x, 1);
+            EXPECT_LE(t.slot_x, 9);
+            EXPECT_FALSE(t.off_board);
+            EXPECT_FALSE(gs.vanish_list.contains(&t)) << "a tile in two lists";
+            const bool ordered = t.slot_x > previous_x || (t.slot_x == previous_x && t.slot_y >= previous_y);
+            EXPECT_TRUE(ordered) << "tile_list out of order at column " << t.slot_x << " row " << t.slot_y;
+            previous_x = t.slot_x;
+            previous_y = t.slot_y;
+            if (t.slot_x >= 0 && t.slot_x < GRID_COLUMNS) ++count[t.slot_x];
+        });
+        for (int c = 1; c <= 9; ++c) EXPECT_LE(count[c], 13) << "column " << c;
+    }
+};
+
+}  // namespace nedor::testing
