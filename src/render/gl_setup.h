@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/png_image.h"
 
@@ -23,5 +24,21 @@ bool setup_graphics(gl_resources& out, std::string& error);
 // One 2-D texture from the pixmap, mipmapped, with the given internal format and wrap
 // mode; leaves no texture bound.
 void make_texture(const decoded_image& image, unsigned& texture, int internal_format, int wrap);
+
+// The pieces of the set-up that can fail, each on its own so it can be tried.
+
+// Accepts a GL_VERSION string of desktop OpenGL 2.0 or later; otherwise false with the
+// reason (no context, OpenGL ES, too old, unreadable).
+bool check_gl_version(const char* version, std::string& error);
+
+// The name of the first OpenGL 2.0 entry point the game needs that the loader left
+// unset, or nullptr when all are there.
+const char* missing_gl_entry_point();
+
+// Compiles a vertex and a fragment shader from the given sources (each passed with its
+// explicit length) and links them into `program`. On failure returns false with one line
+// naming the stage, followed by the driver's log on the same line.
+bool build_program(std::string_view vertex_source, std::string_view fragment_source, unsigned& program,
+                   std::string& error);
 
 }  // namespace nedor
