@@ -107,7 +107,7 @@ TEST_F(glyph_text_on_screen, digits_at_scale_one_reproduce_the_strip) {
                 if (c.r > 0.5f) ++lit;
             }
         EXPECT_GT(lit, 100) << g.glyph << " should light a good part of its cell";
-        EXPECT_LT(worst, 0.05f) << "worst pixel of " << g.glyph << " differs from the strip by " << worst
+        EXPECT_LT(worst, 0.02f) << "worst pixel of " << g.glyph << " differs from the strip by " << worst
                                 << " at cell pixel " << worst_x << "," << worst_y;
     }
     const lit_count n = count_lit(screen, {100, 100, 184, 153});
