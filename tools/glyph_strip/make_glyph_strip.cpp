@@ -142,7 +142,6 @@ struct vertical_fit {
 // and the baseline that puts the deepest descender on the bottom margin.
 vertical_fit fit_vertically(font& f) {
     const double room = kHeight - kTopMargin - kBottomMargin;
-    double scale = 0;
     // Thickening adds a fixed number of pixels, so solve once at a first guess, then
     // shrink until the set fits.
     FT_Pos top = 0, bottom = 0;
@@ -153,11 +152,11 @@ vertical_fit fit_vertically(font& f) {
         bottom = std::min(bottom, b.yMin);
     }
     if (top <= bottom) throw failure{"the font's glyphs have no height"};
-    scale = room / static_cast<double>(top - bottom);
+    double scale = room / static_cast<double>(top - bottom);
     for (int attempt = 0; attempt < 200; ++attempt) {
         FT_Pos hi = 0, lo = 0;
         for (const char* c = kGlyphChars; *c; ++c) {
-            const FT_BBox b = shape(f.load_outline(*c), scale, scale);
+            const FT_BBox b = shape(f.load_outline(*c), scale * kWiden, scale);
             hi = std::max(hi, b.yMax);
             lo = std::min(lo, b.yMin);
         }
@@ -198,6 +197,9 @@ std::vector<unsigned char> render_strip(font& f) {
         const FT_Pos dx = to_26_6(inner / 2.0) - (b.xMin + b.xMax) / 2;
         const FT_Pos dy = to_26_6(fit.baseline);
         FT_Outline_Translate(&outline, dx, dy);
+        // Ink outside the bitmap would be cut off silently: refuse instead.
+        if (b.xMin + dx < 0 || b.xMax + dx > to_26_6(inner) || b.yMin + dy < 0 || b.yMax + dy > to_26_6(kHeight))
+            throw failure{std::string("the glyph '") + kGlyphChars[k] + "' does not fit its box"};
 
         std::vector<unsigned char> coverage(static_cast<std::size_t>(inner) * kHeight, 0);
         FT_Bitmap bitmap;
