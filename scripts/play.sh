@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game in build/ and starts it in the current display.
+#   sudo bash scripts/play.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default -j2 --target nedor
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "play.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty); without a desktop, run it in a virtual one: xvfb-run -s '-screen 0 1024x900x24' build/nedor" >&2
+  exit 1
+fi
+
+# Under sudo the build runs as root, but the game runs as the user who owns the desktop
+# session, so the display lets it in.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+  exec sudo -u "$SUDO_USER" --preserve-env=DISPLAY,WAYLAND_DISPLAY,XAUTHORITY,XDG_RUNTIME_DIR build/nedor
+fi
+exec build/nedor

@@ -1,0 +1,39 @@
+"""Without a display the game does not crash or hang: it prints one line on stderr that
+says what failed and exits with a plain non-zero code (not a signal, so no core dump)."""
+
+import os
+
+from e2e_lib import Game, check, run_test
+
+EXIT_WITHIN = 5.0  # seconds
+
+
+def environment(**changes):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(changes)
+    return env
+
+
+CASES = [
+    # (name, environment, a word the line must contain)
+    ("no DISPLAY at all", environment(), "display"),
+    ("DISPLAY names no server", environment(DISPLAY=":1999"), "window"),
+]
+
+
+def body(nedor):
+    for name, env, word in CASES:
+        with Game(nedor, env=env) as game:
+            code = game.wait_exit(EXIT_WITHIN)
+            check(code is not None, "%s: still running after %.0f s" % (name, EXIT_WITHIN))
+            check(0 < code < 128, "%s: exit code %d, expected a plain failure code" % (name, code))
+            lines = game.stderr_text().splitlines()
+            check(len(lines) == 1, "%s: expected one line on stderr, got %r" % (name, lines))
+            line = lines[0]
+            check(line.startswith("nedor: ") and word in line.lower(),
+                  "%s: stderr line %r does not say what failed" % (name, line))
+            check(game.stdout_text() == "", "%s: unexpected stdout %r" % (name, game.stdout_text()))
+            print("%s: exit code %d, %r" % (name, code, line))
+
+
+run_test(body)
