@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "game/levels.h"
 #include "play_harness.h"
@@ -11,10 +12,10 @@
 namespace nedor {
 namespace {
 
-using testing::drawn_text;
-using testing::play_harness;
-using testing::texts_of;
-using testing::texts_reading;
+using play_testing::drawn_text;
+using play_testing::play_harness;
+using play_testing::texts_of;
+using play_testing::texts_reading;
 
 void expect_colour(const recorded_vertex& v, const color& c, float a) {
     EXPECT_FLOAT_EQ(v.r, c.r);
@@ -149,6 +150,8 @@ struct next_colour_case {
     color featured_next;  // the featured colour of the level that comes after
 };
 
+std::ostream& operator<<(std::ostream& os, const next_colour_case& c) { return os << "level " << c.level; }
+
 class HudMeterColour : public ::testing::TestWithParam<next_colour_case> {};
 
 TEST_P(HudMeterColour, FillShowsTheNextLevelsFeaturedColour) {
@@ -172,6 +175,10 @@ struct decay_case {
     float alpha;  // of the drawn fill
 };
 
+std::ostream& operator<<(std::ostream& os, const decay_case& c) {
+    return os << "fill " << c.fill_before << ", level_points " << c.level_points;
+}
+
 class HudMeterDecay : public ::testing::TestWithParam<decay_case> {};
 
 TEST_P(HudMeterDecay, ShrinksByFivePercentAndFadesBelowOneTwentieth) {
@@ -190,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Hud, HudMeterDecay,
                          ::testing::Values(decay_case{0.5f, 0, 0.475f, 0.9f},
                                            decay_case{0.5f, 120, 0.475f, 0.9f},  // points do not matter when stuck
                                            decay_case{0.0527f, 0, 0.050065f, 0.9f},
+                                           decay_case{0.052f, 0, 0.0494f, 0.988f},  // just below: fading
                                            decay_case{0.04f, 0, 0.038f, 0.76f},
                                            decay_case{0, 0, 0, 0}));
 
@@ -263,6 +271,10 @@ struct level_text_case {
     bool no_moves;
     bool shown;
 };
+
+std::ostream& operator<<(std::ostream& os, const level_text_case& c) {
+    return os << "title_mode " << c.title_mode << ", no_moves " << c.no_moves;
+}
 
 class HudLevelNumber : public ::testing::TestWithParam<level_text_case> {};
 

@@ -16,10 +16,10 @@
 #include "render/popup.h"
 #include "render/recording_backend.h"
 
-namespace nedor::testing {
+namespace nedor::play_testing {
 
 // A clock the test sets; every read may move it on by `step` milliseconds.
-struct fake_clock final : clock_source {
+struct stepping_clock final : clock_source {
     std::uint32_t now = 0;
     std::uint32_t step = 0;
     int reads = 0;
@@ -36,7 +36,7 @@ struct play_harness {
     recording_backend gl;
     input_counters input;
     random_source rng;
-    fake_clock clock;
+    stepping_clock clock;
     frame_io io{gl, input, rng, clock};
 
     // Steps 12 to 18 of a frame, with the blending and programme switches of the frame
@@ -148,4 +148,4 @@ inline std::vector<drawn_text> texts_reading(const recording_backend& rec, const
     return out;
 }
 
-}  // namespace nedor::testing
+}  // namespace nedor::play_testing

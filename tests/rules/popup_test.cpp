@@ -2,14 +2,16 @@
 // while the pass walks the list, and the order they are drawn in.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "play_harness.h"
 
 namespace nedor {
 namespace {
 
-using testing::drawn_text;
-using testing::play_harness;
-using testing::texts_of;
+using play_testing::drawn_text;
+using play_testing::play_harness;
+using play_testing::texts_of;
 
 // One frame's pop-up step, entered as the frame enters it: no programme, additive.
 std::vector<drawn_text> pass(play_harness& h) {
@@ -30,6 +32,8 @@ struct create_case {
     int num;
     float x, y;  // expected pos for a click at (300, 400)
 };
+
+std::ostream& operator<<(std::ostream& os, const create_case& c) { return os << "num " << c.num; }
 
 class PopupCreate : public ::testing::TestWithParam<create_case> {};
 
