@@ -1,0 +1,265 @@
+// Whole games, headless, through the real frame: a scripted game pinned by a hash of its
+// final state, and a soak of many games with random clicks. The board's invariants are
+// checked after every frame.
+#include <pcg_random.hpp>
+
+#include "board_fixture.h"
+#include "game/clearing.h"
+
+namespace nedor::testing {
+namespace {
+
+// Draws nothing and keeps nothing: long runs must not grow memory.
+struct null_backend final : draw_api {
+    void begin_quads() override {}
+    void end_quads() override {}
+    void color(float, float, float, float) override {}
+    void tex_coord(float, float) override {}
+    void vertex(float, float) override {}
+    void use_light_program(bool) override {}
+    void set_falloff(float) override {}
+    void set_blend(blend_mode) override {}
+    void bind_glyph_texture(bool) override {}
+};
+
+class WholeGame : public ::testing::Test {
+protected:
+    game_state gs;
+    null_backend gl;
+    input_counters input;
+    random_source rng;
+    fake_clock clock;
+    frame_io io{gl, input, rng, clock};
+    long frames = 0;
+    std::uint32_t frame_ms = 16;  // about 60 frames a second
+
+    void SetUp() override { start_game_state(gs, clock); }
+
+    void frame() {
+        run_frame(gs, io);
+        clock.now += frame_ms;
+        ++frames;
+        check_invariants();
+    }
+
+    void click(int x, int y) {
+        input.pointer_x = x;
+        input.pointer_y = y;
+        ++input.left_presses;
+    }
+
+    bool playing() const { return !gs.title_mode && (!gs.no_moves || gs.spawn_active); }
+    bool game_over() const { return !gs.title_mode && gs.no_moves && !gs.spawn_active && gs.level_flash == 0; }
+
+    // Every tile at rest in its own cell, the rows of each column numbered from 0 without a
+    // gap. (Locked alone is not enough: right after a clear the tiles above the gap still
+    // rest on each other, and keep their old rows, for a frame before they fall.)
+    bool settled() const {
+        bool rest = true;
+        int column = -1, row = 0;
+        gs.tile_list.each([&](const tiles& t) {
+            row = t.slot_x == column ? row + 1 : 0;
+            column = t.slot_x;
+            rest = rest && t.lock && t.go == 0 && t.slot_y == row && std::fabs(t.pos.y - rest_y(row)) < 0.5f;
+        });
+        return rest;
+    }
+
+    // The first clickable tile in list order, or nullptr.
+    const tiles* clickable() const {
+        const tiles* found = nullptr;
+        gs.tile_list.each([&](const tiles& t) {
+            if (found == nullptr && t.where != 0) found = &t;
+        });
+        return found;
+    }
+
+    void check_invariants() {
+        int count[GRID_COLUMNS] = {};
+        int previous_x = -1, previous_y = -1;
+        bool ordered = true;
+        gs.tile_list.each([&](const tiles& t) {
+            ordered = ordered && (t.slot_x > previous_x || (t.slot_x == previous_x && t.slot_y >= previous_y));
+            previous_x = t.slot_x;
+            previous_y = t.slot_y;
+            ASSERT_GE(t.slot_x, 1);
+            ASSERT_LE(t.slot_x, 9);
+            ASSERT_FALSE(t.off_board);
+            ++count[t.slot_x];
+        });
+        ASSERT_TRUE(ordered) << "tile_list out of order in frame " << frames;
+        gs.vanish_list.each([&](const tiles& t) {
+            ASSERT_TRUE(t.off_board);
+            ASSERT_FALSE(gs.tile_list.contains(&t)) << "a tile in two lists";
+            ASSERT_EQ(t.neighborslist.count(), 0u);
+        });
+        for (int c = 1; c <= 9; ++c) {
+            // 14 only in the one documented case; never more.
+            ASSERT_LE(count[c], 14) << "column " << c << " in frame " << frames;
+            if (playing() && settled() && !gs.resort) {
+                ASSERT_EQ(gs.column_top[c] < 0, count[c] == 0) << "column " << c << " in frame " << frames;
+                if (count[c] > 0) {
+                    ASSERT_EQ(gs.column_top[c], count[c] - 1) << "column " << c;
+                }
+            }
+        }
+        ASSERT_EQ(gs.column_top[0], 0);
+    }
+
+    void run_until(const std::function<bool()>& done, long limit) {
+        for (long i = 0; i < limit && !done(); ++i) {
+            frame();
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_TRUE(done()) << "gave up after " << limit << " frames; title " << int(gs.title_mode) << " no_moves " << gs.no_moves << " spawn " << int(gs.spawn_active) << " flash " << gs.level_flash << " panel " << gs.panel_y << " landed " << int(gs.panel_landed) << " tiles " << gs.tile_list.count() << " presses " << input.left_presses;
+    }
+
+    static std::uint64_t mix(std::uint64_t h, std::int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+TEST_F(WholeGame, AScriptedGameEndsInAKnownState) {
+    // Title screen, then a click starts the game.
+    for (int i = 0; i < 30; ++i) frame();
+    click(300, 400);
+    frame();
+    ASSERT_EQ(gs.title_mode, 0);
+
+    // Refill, then clear the first group in list order each time the board is at rest.
+    run_until([&] { return !gs.spawn_active && settled(); }, 2000);
+    ASSERT_EQ(gs.tile_list.count(), 117u);
+    int clicks = 0;
+    int score_before = 0;
+    bool saw_refill_from_a_big_group = false;
+    while (!game_over() && frames < 200000) {
+        if (!gs.spawn_active && settled() && input.left_presses == 0) {
+            const tiles* t = clickable();
+            if (t != nullptr) {
+                click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
+                ++clicks;
+                score_before = gs.score;
+                frame();
+                if (HasFatalFailure()) return;
+                EXPECT_GT(gs.score, score_before) << "a click on a linked tile of a board at rest scores";
+                if (gs.score - score_before >= group_points(7) && gs.spawn_active) saw_refill_from_a_big_group = true;
+                continue;
+            }
+        }
+        frame();
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(game_over());
+    const auto table_before = gs.high_scores;
+    EXPECT_GT(clicks, 10);
+    EXPECT_TRUE(saw_refill_from_a_big_group);
+    const int final_score = gs.score;
+
+    // Game over: the line falls and lands; the score enters the table once.
+    run_until([&] { return gs.panel_landed != 0; }, 200);
+    EXPECT_EQ(gs.tile_list.count(), 0u);
+    EXPECT_EQ(gs.scores_entered, 1);
+    int expected_row = 0;
+    while (expected_row < 10 && !(final_score > table_before[expected_row])) ++expected_row;
+    if (expected_row < 10) {
+        EXPECT_EQ(gs.highlight_row, expected_row);
+        EXPECT_EQ(gs.high_scores[expected_row], final_score);
+    }
+
+    // A click returns to the title; a second click starts the next game.
+    click(300, 400);
+    frame();
+    EXPECT_EQ(gs.title_mode, 1);
+    EXPECT_EQ(gs.score, 0);
+    for (int i = 0; i < 20; ++i) frame();
+    click(300, 400);
+    frame();
+    EXPECT_EQ(gs.title_mode, 0);
+    run_until([&] { return !gs.spawn_active && settled(); }, 2000);
+    EXPECT_EQ(gs.tile_list.count(), 117u);
+
+    std::uint64_t h = 14695981039346656037ull;
+    h = mix(h, final_score);
+    h = mix(h, gs.level);
+    h = mix(h, clicks);
+    h = mix(h, frames);
+    h = mix(h, gs.highlight_row);
+    for (int s : gs.high_scores) h = mix(h, s);
+    gs.tile_list.each([&](const tiles& t) { h = mix(h, t.typ); });
+    // Pinned: any change to a rule, a constant, the order of random draws or the
+    // generator shows here.
+    EXPECT_EQ(final_score, 5596) << "final score";
+    EXPECT_EQ(h, 0x714be70e008b24b5u) << std::hex << "state hash 0x" << h;
+}
+
+TEST_F(WholeGame, ALevelUpFlashStillFadingHoldsOffTheGameOver) {
+    // The last group went in the frame of a level-up: the flash owes the board a refill.
+    gs.title_mode = 0;
+    gs.game_started = 1;
+    for (int c = 1; c <= 9; ++c) gs.column_top[c] = -1;
+    for (int c = 1; c <= 9; ++c) {
+        tiles* t = tiles::Create(gs, rng, c, 0, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE,
+                                 static_cast<std::uint8_t>(1 + c % 2 + 2 * (c % 3 == 0)), 0.2f);
+        t->pos.y = rest_y(0);
+    }
+    gs.level = 2;
+    gs.level_goal = 100;
+    gs.level_flash = 1.0f;
+    gs.panel_y = 15;
+    gs.panel_return = 0;
+    const float panel_y = gs.panel_y;
+    int frames_to_refill = 0;
+    while (!gs.spawn_active && frames_to_refill < 400) {
+        frame();
+        ASSERT_TRUE(gs.no_moves);
+        ASSERT_EQ(gs.tile_list.count(), 9u) << "no tile is sent away";
+        ASSERT_EQ(gs.panel_y, panel_y) << "no game-over line falls";
+        ++frames_to_refill;
+    }
+    EXPECT_EQ(frames_to_refill, 342);
+    run_until([&] { return !gs.spawn_active && settled(); }, 2000);
+    EXPECT_EQ(gs.tile_list.count(), 117u);
+    EXPECT_EQ(gs.scores_entered, 0);
+}
+
+TEST_F(WholeGame, ManyGamesWithRandomClicksKeepTheBoardSound) {
+    pcg32 player(20261215u);
+    int games = 0;
+    while (games < 4 && frames < 400000) {
+        // Title: start after a short while.
+        for (int i = 0; i < static_cast<int>(player(40)); ++i) frame();
+        click(static_cast<int>(player(SCREEN_WIDTH)), static_cast<int>(player(SCREEN_HEIGHT)));
+        frame();
+        ASSERT_EQ(gs.title_mode, 0);
+        // Play: clicks anywhere at random moments, often while tiles still move.
+        while (!game_over() && frames < 400000) {
+            if (player(6) == 0) click(static_cast<int>(player(SCREEN_WIDTH)), static_cast<int>(player(SCREEN_HEIGHT)));
+            frame();
+            if (HasFatalFailure()) return;
+        }
+        // Game over: wait for the table, then leave it. A click left over from play is read
+        // as soon as the line lands and leaves the table at once.
+        run_until([&] { return gs.panel_landed != 0 || gs.title_mode != 0; }, 400);
+        if (HasFatalFailure()) return;
+        if (!gs.title_mode) {
+            click(10, 10);
+            frame();
+        }
+        ASSERT_EQ(gs.title_mode, 1);
+        ++games;
+    }
+    EXPECT_EQ(games, 4);
+    // Vanishing tiles and pop-ups run out by themselves.
+    for (int i = 0; i < 500; ++i) frame();
+    frame_ms = 0;  // the clock stands still: no more decorative drops
+    for (int i = 0; i < 500; ++i) frame();
+    EXPECT_EQ(gs.vanish_list.count(), 0u);
+    EXPECT_EQ(gs.popup_list.count(), 0u);
+}
+
+}  // namespace
+}  // namespace nedor::testing
