@@ -1,0 +1,208 @@
+// Figures for one frame of the game and for its heaviest steps, headless:
+//   - a frame of a full, settled board (117 tiles) with a backend that draws nothing;
+//   - a frame of the title screen once its drops have reached their steady number;
+//   - the judging pass alone on a full board;
+//   - the click step clearing a group of 13, 39 or 117 tiles (the board is built while
+//     the timer is paused);
+//   - a frame of the full board into the recording backend, with the calls and quads it
+//     records per frame as counters.
+// The boards come from the game's own rules: a new game's refill run until every tile
+// rests in its cell, or tiles laid in their cells and left to settle for two frames.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "game/board.h"
+#include "game/clearing.h"
+#include "game/constants.h"
+#include "game/frame.h"
+#include "render/recording_backend.h"
+
+namespace nedor {
+namespace {
+
+struct null_backend final : draw_api {
+    void begin_quads() override {}
+    void end_quads() override {}
+    void color(float, float, float, float) override {}
+    void tex_coord(float, float) override {}
+    void vertex(float, float) override {}
+    void use_light_program(bool) override {}
+    void set_falloff(float) override {}
+    void set_blend(blend_mode) override {}
+    void bind_glyph_texture(bool) override {}
+};
+
+struct stepping_clock final : clock_source {
+    std::uint32_t now = 0;
+    std::uint32_t now_ms() override { return now; }
+};
+
+constexpr std::uint32_t kFrameMs = 16;  // about 60 frames a second
+
+float rest_y(int row) { return SCREEN_HEIGHT - 0.65f * TILE_SIZE - row * TILE_SIZE; }
+
+// One game with its frame inputs. Kept on the heap: frame_io refers to the members.
+struct bench_game {
+    game_state gs;
+    null_backend nothing;
+    input_counters input;
+    random_source rng;
+    stepping_clock clock;
+    frame_io io{nothing, input, rng, clock};
+
+    bench_game() { start_game_state(gs, clock); }
+    bench_game(const bench_game&) = delete;
+    bench_game& operator=(const bench_game&) = delete;
+
+    void frame(draw_api& gl) {
+        frame_io with{gl, input, rng, clock};
+        run_frame(gs, with);
+        clock.now += kFrameMs;
+    }
+    void frame() { frame(nothing); }
+
+    void start_play() {
+        gs.title_mode = 0;
+        gs.game_started = 1;
+        gs.spawn_active = 1;
+        gs.spawn_column = 8;
+        gs.spawn_step = 1;
+        for (int c = 1; c <= 9; ++c) gs.column_top[c] = -1;
+        gs.level = 1;
+        gs.level_goal = 200;
+    }
+
+    // Every tile at rest in its own cell, the rows of each column numbered from 0 up.
+    bool settled() const {
+        bool rest = true;
+        int column = -1, row = 0;
+        gs.tile_list.each([&](const tiles& t) {
+            row = t.slot_x == column ? row + 1 : 0;
+            column = t.slot_x;
+            rest = rest && t.lock && t.go == 0 && t.slot_y == row && std::fabs(t.pos.y - rest_y(row)) < 0.5f;
+        });
+        return rest;
+    }
+};
+
+// A new game's refill, run to the end and until the board rests. False if it never does.
+bool fill_board(bench_game& g) {
+    g.start_play();
+    for (int i = 0; i < 2000; ++i) {
+        if (!g.gs.spawn_active && g.settled()) return g.gs.tile_list.count() == 117;
+        g.frame();
+    }
+    return false;
+}
+
+std::unique_ptr<bench_game> full_board(benchmark::State& state) {
+    auto g = std::make_unique<bench_game>();
+    if (!fill_board(*g)) state.SkipWithError("the refill did not end in a full, settled board");
+    return g;
+}
+
+void BM_FrameFullBoard(benchmark::State& state) {
+    auto g = full_board(state);
+    for (auto _ : state) {
+        g->frame();
+        benchmark::DoNotOptimize(g->gs.no_moves);
+    }
+    state.counters["tiles"] = static_cast<double>(g->gs.tile_list.count());
+}
+BENCHMARK(BM_FrameFullBoard);
+
+void BM_FrameTitleScreen(benchmark::State& state) {
+    auto g = std::make_unique<bench_game>();
+    // A drop every 7 frames, each fading for 458 frames: after 600 frames the number of
+    // drops in the air stays near its steady value.
+    for (int i = 0; i < 600; ++i) g->frame();
+    double drops = 0;
+    for (auto _ : state) {
+        g->frame();
+        drops += static_cast<double>(g->gs.vanish_list.count());
+    }
+    state.counters["drops_in_air"] = benchmark::Counter(drops, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameTitleScreen);
+
+void BM_JudgingPassFullBoard(benchmark::State& state) {
+    auto g = full_board(state);
+    for (auto _ : state) {
+        judging_pass(g->gs);
+        benchmark::DoNotOptimize(g->gs.no_moves);
+    }
+    state.counters["tiles"] = static_cast<double>(g->gs.tile_list.count());
+}
+BENCHMARK(BM_JudgingPassFullBoard);
+
+// A full board whose first `columns` columns are all BLUE (one group of 13 per column);
+// the rest alternate CYAN and PURPLE like a chequerboard, so nothing else links to it.
+std::unique_ptr<bench_game> board_with_group(int columns) {
+    auto g = std::make_unique<bench_game>();
+    g->gs.title_mode = 0;
+    g->gs.game_started = 1;
+    for (int c = 1; c <= 9; ++c) {
+        for (int r = 0; r < GRID_ROWS; ++r) {
+            const std::uint8_t typ = c <= columns ? 1 : static_cast<std::uint8_t>(2 + (c + r) % 2);
+            tiles* t = tiles::Create(g->gs, g->rng, c, r, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, typ, 0.2f);
+            t->pos = vec2d::Create(c * TILE_SIZE - BOARD_SHIFT, rest_y(r));
+        }
+        g->gs.column_top[c] = GRID_ROWS - 1;
+    }
+    sort_tiles(g->gs);
+    // Two frames: the tiles enter the grid and come to rest, then judge their neighbours.
+    g->frame();
+    g->frame();
+    return g;
+}
+
+void BM_ClickClearsGroup(benchmark::State& state) {
+    const int columns = static_cast<int>(state.range(0));
+    std::unique_ptr<bench_game> g;
+    std::size_t cleared = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.reset();
+        g = board_with_group(columns);
+        if (g->gs.no_moves || g->gs.tile_list.count() != 117) {
+            state.SkipWithError("the laid board did not settle into a board with groups");
+            break;
+        }
+        // The bottom tile of column 1, which belongs to the blue group.
+        g->input.pointer_x = static_cast<int>(TILE_SIZE - BOARD_SHIFT);
+        g->input.pointer_y = static_cast<int>(rest_y(0));
+        g->input.left_presses = 1;
+        state.ResumeTiming();
+
+        click_step(g->gs, g->io);
+
+        state.PauseTiming();
+        cleared = 117 - g->gs.tile_list.count();
+        state.ResumeTiming();
+    }
+    if (cleared != static_cast<std::size_t>(13 * columns) && !state.error_occurred())
+        state.SkipWithError("the click did not clear the whole blue group");
+    state.counters["tiles_cleared"] = static_cast<double>(cleared);
+}
+BENCHMARK(BM_ClickClearsGroup)->Arg(1)->Arg(3)->Arg(9);
+
+void BM_FrameFullBoardRecorded(benchmark::State& state) {
+    auto g = full_board(state);
+    recording_backend recorder;
+    for (auto _ : state) {
+        recorder.clear();
+        g->frame(recorder);
+        benchmark::DoNotOptimize(recorder.calls().data());
+    }
+    state.counters["calls_per_frame"] = static_cast<double>(recorder.calls().size());
+    state.counters["quads_per_frame"] = static_cast<double>(recorder.quads().size());
+}
+BENCHMARK(BM_FrameFullBoardRecorded);
+
+}  // namespace
+}  // namespace nedor
+
+BENCHMARK_MAIN();
