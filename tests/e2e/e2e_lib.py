@@ -137,6 +137,16 @@ class Game:
         check(self.window is not None, "no visible window of the game within %s s" % timeout)
         return self.window
 
+    def wait_drawn(self, timeout=15):
+        """Waits until the window shows a drawn frame (the window is mapped before the
+        graphics set-up, and stays black until the first flip); returns that screenshot."""
+        def drawn():
+            shot = Screenshot(self.window)
+            return shot if shot.pixel(shot.width // 2, shot.height - 1) != (0, 0, 0) else None
+        shot = wait_until(drawn, timeout, interval=0.02)
+        check(shot is not None, "the window shows no drawn frame within %s s" % timeout)
+        return shot
+
     def press_key(self, key):
         tool("xdotool", "key", "--window", str(self.window), key)
 
@@ -152,11 +162,6 @@ def window_geometry(window):
         if sep:
             info[key.strip()] = value.strip()
     return int(info["Width"]), int(info["Height"]), info.get("Map State")
-
-
-def window_name(window):
-    """The WM_NAME property, the caption a window manager shows."""
-    return tool("xdotool", "getwindowname", str(window)).rstrip("\n")
 
 
 class Screenshot:

@@ -4,8 +4,8 @@
 
 The top and bottom rows are sampled across the left part of the window, away from the
 level meter at the right edge; the score line and the title text start 10 pixels down.
-Decorative tiles on the title screen may pass over a sample now and then, so most
-samples, not all, must match.
+Decorative lights on the title screen rise from y 272 or lower and may pass over a
+bottom sample now and then, so most samples, not all, must match.
 
 Expected values are the gradient at the pixel centre (y + 0.5 of 800). Over the top row
 the warm glow, drawn additively with colour (0.8, 0.7, 0.5) and alpha 0.3 there (fading to
@@ -13,9 +13,7 @@ the warm glow, drawn additively with colour (0.8, 0.7, 0.5) and alpha 0.3 there 
 Either the plain sky or the sky with the glow is accepted there; at the bottom row the
 glow's alpha is practically 0, so the plain sky is expected."""
 
-import time
-
-from e2e_lib import HEIGHT, Game, Screenshot, check, close_to, require_display, run_test
+from e2e_lib import HEIGHT, Game, Screenshot, check, close_to, require_display, run_test, wait_until
 
 SKY_TOP = (0.2, 0.3, 0.5)
 SKY_BOTTOM = (0.4, 0.7, 0.9)
@@ -40,24 +38,37 @@ def as_bytes(rgb):
     return tuple(min(255.0, c * 255) for c in rgb)
 
 
+ROWS = {
+    0: [as_bytes(sky(0)), as_bytes(tuple(s + g for s, g in zip(sky(0), glow(0))))],
+    HEIGHT - 1: [as_bytes(sky(HEIGHT - 1))],
+}
+
+
+def mismatches(shot):
+    """A description of each row where too few samples match, empty when all is well."""
+    found = []
+    for y, accepted in ROWS.items():
+        samples = [shot.pixel(x, y) for x in SAMPLE_XS]
+        matching = [p for p in samples if any(close_to(p, e, TOLERANCE) for e in accepted)]
+        if len(matching) * 4 < len(samples) * 3:
+            found.append("row %d: only %d of %d samples match %s; samples %s"
+                         % (y, len(matching), len(samples),
+                            [tuple(round(c) for c in e) for e in accepted], samples))
+    return found
+
+
 def body(nedor):
     require_display()
     with Game(nedor) as game:
         window = game.find_window()
-        time.sleep(0.5)  # some frames drawn and shown
-        shot = Screenshot(window)
-
-        rows = {
-            0: [as_bytes(sky(0)), as_bytes(tuple(s + g for s, g in zip(sky(0), glow(0))))],
-            HEIGHT - 1: [as_bytes(sky(HEIGHT - 1))],
-        }
-        for y, accepted in rows.items():
-            samples = [shot.pixel(x, y) for x in SAMPLE_XS]
-            matching = [p for p in samples if any(close_to(p, e, TOLERANCE) for e in accepted)]
-            check(len(matching) * 4 >= len(samples) * 3,
-                  "row %d: only %d of %d samples match %s; samples %s"
-                  % (y, len(matching), len(samples),
-                     [tuple(round(c) for c in e) for e in accepted], samples))
+        # The first frames, before the title screen's rising lights reach the top rows
+        # (they start at y 272 or lower and take about a second to get there). A slow
+        # machine gets a few more tries within half a second.
+        shots = [game.wait_drawn()]
+        wait_until(lambda: not mismatches(shots[-1]) or shots.append(Screenshot(window)), 0.5,
+                   interval=0.1)
+        problems = mismatches(shots[-1])
+        check(not problems, "; ".join(problems))
 
 
 run_test(body)

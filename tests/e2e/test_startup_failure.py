@@ -1,5 +1,7 @@
-"""Without a display the game does not crash or hang: it prints one line on stderr that
-says what failed and exits with a plain non-zero code (not a signal, so no core dump)."""
+"""When the window cannot be opened the game does not crash or hang: it prints one line on
+stderr that says what failed and exits with a plain non-zero code (not a signal, so no
+core dump). Cases: no display at all, a display with no server behind it, and a driver
+that offers less than OpenGL 2.0 (Mesa told to claim 1.4)."""
 
 import os
 
@@ -19,6 +21,10 @@ CASES = [
     ("no DISPLAY at all", environment(), "display"),
     ("DISPLAY names no server", environment(DISPLAY=":1999"), "window"),
 ]
+if os.environ.get("DISPLAY"):
+    CASES.append(("OpenGL below 2.0",
+                  environment(DISPLAY=os.environ["DISPLAY"], MESA_GL_VERSION_OVERRIDE="1.4"),
+                  "context"))
 
 
 def body(nedor):
