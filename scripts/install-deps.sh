@@ -11,11 +11,11 @@ NEDOR_PACKAGES=(
   libgtest-dev libbenchmark-dev libpcg-cpp-dev
   # the glyph-strip generator
   libfreetype-dev fonts-comfortaa
-  # the sanitizer build
-  clang libclang-rt-14-dev
-  # the OpenGL and end-to-end tests: an X server without a screen, input, window
-  # information and screenshots
-  xvfb xdotool x11-utils x11-apps imagemagick python3
+  # the sanitizer build (llvm-14 brings the symbolizer for readable reports)
+  clang libclang-rt-14-dev llvm-14
+  # the OpenGL and end-to-end tests: an X server without a screen (xauth for xvfb-run),
+  # input, window information and screenshots
+  xvfb xauth xdotool x11-utils x11-apps imagemagick python3
 )
 
 missing=()

@@ -14,8 +14,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 # Under sudo the build runs as root, but the game runs as the user who owns the desktop
-# session, so the display lets it in.
-if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
-  exec sudo -u "$SUDO_USER" --preserve-env=DISPLAY,WAYLAND_DISPLAY,XAUTHORITY,XDG_RUNTIME_DIR build/nedor
+# session (with that user's home, where the display's key usually is), so the display
+# lets it in.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] &&
+   runuser -u "$SUDO_USER" -- test -x build/nedor 2>/dev/null; then
+  exec runuser -u "$SUDO_USER" -- build/nedor
 fi
 exec build/nedor
