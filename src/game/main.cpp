@@ -3,8 +3,6 @@
 // frames a second and only then looks at the exit counters, so the frame in which the
 // player asked to leave is still drawn and shown. A start-up failure is one line on
 // stderr and exit code 1. No command line arguments are read.
-#include <GL/glew.h>
-
 #include <cstdio>
 #include <string>
 
@@ -36,9 +34,6 @@ int main() {
 
     gl_resources resources;
     if (!setup_graphics(resources, error)) return fail(error);
-    // The clear colour the game keeps; the buffer is never cleared again, as every frame
-    // starts with a quad over the whole window.
-    glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
 
     game_state gs;
     steady_millisecond_clock clock;
