@@ -18,31 +18,14 @@
 #include "game/clearing.h"
 #include "game/constants.h"
 #include "game/frame.h"
+#include "game/title.h"
+#include "render/null_backend.h"
 #include "render/recording_backend.h"
 
 namespace nedor {
 namespace {
 
-struct null_backend final : draw_api {
-    void begin_quads() override {}
-    void end_quads() override {}
-    void color(float, float, float, float) override {}
-    void tex_coord(float, float) override {}
-    void vertex(float, float) override {}
-    void use_light_program(bool) override {}
-    void set_falloff(float) override {}
-    void set_blend(blend_mode) override {}
-    void bind_glyph_texture(bool) override {}
-};
-
-struct stepping_clock final : clock_source {
-    std::uint32_t now = 0;
-    std::uint32_t now_ms() override { return now; }
-};
-
 constexpr std::uint32_t kFrameMs = 16;  // about 60 frames a second
-
-float rest_y(int row) { return SCREEN_HEIGHT - 0.65f * TILE_SIZE - row * TILE_SIZE; }
 
 // One game with its frame inputs. Kept on the heap: frame_io refers to the members.
 struct bench_game {
@@ -50,7 +33,7 @@ struct bench_game {
     null_backend nothing;
     input_counters input;
     random_source rng;
-    stepping_clock clock;
+    manual_clock clock;
     frame_io io{nothing, input, rng, clock};
 
     bench_game() { start_game_state(gs, clock); }
@@ -64,35 +47,13 @@ struct bench_game {
     }
     void frame() { frame(nothing); }
 
-    void start_play() {
-        gs.title_mode = 0;
-        gs.game_started = 1;
-        gs.spawn_active = 1;
-        gs.spawn_column = 8;
-        gs.spawn_step = 1;
-        for (int c = 1; c <= 9; ++c) gs.column_top[c] = -1;
-        gs.level = 1;
-        gs.level_goal = 200;
-    }
-
-    // Every tile at rest in its own cell, the rows of each column numbered from 0 up.
-    bool settled() const {
-        bool rest = true;
-        int column = -1, row = 0;
-        gs.tile_list.each([&](const tiles& t) {
-            row = t.slot_x == column ? row + 1 : 0;
-            column = t.slot_x;
-            rest = rest && t.lock && t.go == 0 && t.slot_y == row && std::fabs(t.pos.y - rest_y(row)) < 0.5f;
-        });
-        return rest;
-    }
 };
 
 // A new game's refill, run to the end and until the board rests. False if it never does.
 bool fill_board(bench_game& g) {
-    g.start_play();
+    start_game(g.gs);
     for (int i = 0; i < 2000; ++i) {
-        if (!g.gs.spawn_active && g.settled()) return g.gs.tile_list.count() == 117;
+        if (!g.gs.spawn_active && board_at_rest(g.gs)) return g.gs.tile_list.count() == 117;
         g.frame();
     }
     return false;
@@ -148,7 +109,7 @@ std::unique_ptr<bench_game> board_with_group(int columns) {
         for (int r = 0; r < GRID_ROWS; ++r) {
             const std::uint8_t typ = c <= columns ? 1 : static_cast<std::uint8_t>(2 + (c + r) % 2);
             tiles* t = tiles::Create(g->gs, g->rng, c, r, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, typ, 0.2f);
-            t->pos = vec2d::Create(c * TILE_SIZE - BOARD_SHIFT, rest_y(r));
+            t->pos = vec2d::Create(c * TILE_SIZE - BOARD_SHIFT, rest_height(r));
         }
         g->gs.column_top[c] = GRID_ROWS - 1;
     }
@@ -173,7 +134,7 @@ void BM_ClickClearsGroup(benchmark::State& state) {
         }
         // The bottom tile of column 1, which belongs to the blue group.
         g->input.pointer_x = static_cast<int>(TILE_SIZE - BOARD_SHIFT);
-        g->input.pointer_y = static_cast<int>(rest_y(0));
+        g->input.pointer_y = static_cast<int>(rest_height(0));
         g->input.left_presses = 1;
         state.ResumeTiming();
 

@@ -6,6 +6,8 @@
 // frame drops nothing, marks nothing and the walk goes on back onto the board.
 #include "game/board.h"
 
+#include <cmath>
+
 #include "game/levels.h"
 
 namespace nedor {
@@ -50,6 +52,17 @@ void shift_column(game_state& gs, int from, int to) {
 }
 
 }  // namespace
+
+bool board_at_rest(const game_state& gs) {
+    bool rest = true;
+    int column = -1, row = 0;
+    gs.tile_list.each([&](const tiles& t) {
+        row = t.slot_x == column ? row + 1 : 0;
+        column = t.slot_x;
+        rest = rest && t.lock && t.go == 0 && t.slot_y == row && std::fabs(t.pos.y - rest_height(row)) < 0.5f;
+    });
+    return rest;
+}
 
 void judging_pass(game_state& gs) {
     gs.no_moves = true;

@@ -29,14 +29,6 @@ void empty_grid(game_state& gs) {
         for (tiles*& cell : column) cell = nullptr;
 }
 
-// No group left and no refill under way or owed. A level-up flash that is still fading
-// owes the board a refill (its end restarts the spawner), so the game waits for it rather
-// than sending the tiles away, showing "game over" and entering a score that play would
-// then go on from.
-bool game_is_over(const game_state& gs) {
-    return gs.no_moves && !gs.spawn_active && gs.level_flash == 0 && !gs.title_mode;
-}
-
 void draw_and_move_tiles(game_state& gs, draw_api& gl) {
     gl.set_falloff(0.7f);
     gs.tile_list.walk([&](tiles& t) { t.draw_shadow(gl); });
@@ -77,6 +69,13 @@ void run_frame(game_state& gs, frame_io& io) {
     draw_score_text(gs, gl);                          // 16
     if (game_is_over(gs)) game_over_step(gs, io);     // 17
     title_step(gs, io);                               // 18
+}
+
+// A level-up flash that is still fading owes the board a refill (its end restarts the
+// spawner), so the game waits for it rather than sending the tiles away, showing "game
+// over" and entering a score that play would then go on from.
+bool game_is_over(const game_state& gs) {
+    return gs.no_moves && !gs.spawn_active && gs.level_flash == 0 && !gs.title_mode;
 }
 
 bool exit_requested(input_counters& input) {

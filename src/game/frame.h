@@ -22,6 +22,10 @@ struct frame_io {
 // Start-up values that come from outside: the clock for the title drops.
 void start_game_state(game_state& gs, clock_source& clock);
 
+// The game-over condition of step 17: no group left, and no refill under way or owed by a
+// level-up flash still fading.
+bool game_is_over(const game_state& gs);
+
 // Steps 1 to 18: draw, advance the game by one step.
 void run_frame(game_state& gs, frame_io& io);
 

@@ -26,6 +26,8 @@ void decorative_drop(game_state& gs, random_source& rng) {
     leave_board(gs, *t);
 }
 
+}  // namespace
+
 void start_game(game_state& gs) {
     gs.game_started = 1;
     gs.spawn_active = 1;  // the refill starts in the next frame at column 8
@@ -36,8 +38,6 @@ void start_game(game_state& gs) {
     gs.level_goal = 200;
     gs.title_mode = 0;
 }
-
-}  // namespace
 
 void title_step(game_state& gs, frame_io& io) {
     draw_api& gl = io.gl;

@@ -8,4 +8,7 @@ namespace nedor {
 
 void title_step(game_state& gs, frame_io& io);
 
+// What the title screen's click does: a refill of the empty board from column 8, level 1.
+void start_game(game_state& gs);
+
 }  // namespace nedor

@@ -11,6 +11,12 @@ struct clock_source {
     virtual std::uint32_t now_ms() = 0;
 };
 
+// A clock whose time its owner sets: headless runs, tests and benchmarks.
+struct manual_clock final : clock_source {
+    std::uint32_t now = 0;
+    std::uint32_t now_ms() override { return now; }
+};
+
 // The real clock: milliseconds of the monotonic clock since an arbitrary start.
 struct steady_millisecond_clock final : clock_source {
     std::uint32_t now_ms() override;

@@ -15,37 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "game/board.h"
 #include "game/constants.h"
 #include "game/frame.h"
 #include "game/levels.h"
+#include "game/title.h"
 #include "gl_context.h"
 #include "render/gl_backend.h"
+#include "render/null_backend.h"
 
 namespace nedor::test {
 namespace {
 
 constexpr const char* kPictureFile = "board_picture.png";
-
-// The headless run draws nothing.
-struct null_backend final : draw_api {
-    void begin_quads() override {}
-    void end_quads() override {}
-    void color(float, float, float, float) override {}
-    void tex_coord(float, float) override {}
-    void vertex(float, float) override {}
-    void use_light_program(bool) override {}
-    void set_falloff(float) override {}
-    void set_blend(blend_mode) override {}
-    void bind_glyph_texture(bool) override {}
-};
-
-struct stepping_clock final : clock_source {
-    std::uint32_t now = 0;
-    std::uint32_t now_ms() override { return now; }
-};
-
-// Window y of a 55-pixel tile's centre resting in `row`.
-float rest_y(int row) { return SCREEN_HEIGHT - 0.65f * TILE_SIZE - row * TILE_SIZE; }
 
 // Hue in degrees, 0 to 360, of an RGB colour; negative for a grey, which has none.
 float hue_of(float r, float g, float b) {
@@ -107,7 +89,7 @@ protected:
     game_state gs;
     input_counters input;
     random_source rng;
-    stepping_clock clock;
+    manual_clock clock;
 
     void SetUp() override {
         gl_context_test::SetUp();
@@ -116,41 +98,22 @@ protected:
         ASSERT_NO_FATAL_FAILURE(fill_board_headless());
     }
 
-    // Every tile at rest in its own cell, the rows of each column numbered from 0 up.
-    bool settled() const {
-        bool rest = true;
-        int column = -1, row = 0;
-        gs.tile_list.each([&](const tiles& t) {
-            row = t.slot_x == column ? row + 1 : 0;
-            column = t.slot_x;
-            rest = rest && t.lock && t.go == 0 && t.slot_y == row && std::fabs(t.pos.y - rest_y(row)) < 0.5f;
-        });
-        return rest;
-    }
-
     // Play starts as the title screen's click starts it; then whole frames run with
     // nothing drawn until the refill is over and the board has come to rest.
     void fill_board_headless() {
         start_game_state(gs, clock);
-        gs.title_mode = 0;
-        gs.game_started = 1;
-        gs.spawn_active = 1;
-        gs.spawn_column = 8;
-        gs.spawn_step = 1;
-        for (int c = 1; c <= 9; ++c) gs.column_top[c] = -1;
-        gs.level = 1;
-        gs.level_goal = 200;
+        start_game(gs);
 
         null_backend nothing;
         frame_io io{nothing, input, rng, clock};
         int frames = 0;
-        while (frames < 2000 && !(!gs.spawn_active && settled())) {
+        while (frames < 2000 && !(!gs.spawn_active && board_at_rest(gs))) {
             run_frame(gs, io);
             clock.now += 16;
             ++frames;
         }
         ASSERT_FALSE(gs.spawn_active) << "the refill was still running after " << frames << " frames";
-        ASSERT_TRUE(settled()) << "the board had not come to rest after " << frames << " frames";
+        ASSERT_TRUE(board_at_rest(gs)) << "the board had not come to rest after " << frames << " frames";
         ASSERT_EQ(gs.tile_list.count(), 117u);
     }
 

@@ -13,17 +13,12 @@
 #include "game/board.h"
 #include "game/frame.h"
 #include "game/levels.h"
+#include "game/title.h"
 #include "render/recording_backend.h"
 
 namespace nedor::testing {
 
-struct fake_clock final : clock_source {
-    std::uint32_t now = 0;
-    std::uint32_t now_ms() override { return now; }
-};
-
-// Rest height of row r for a 55-pixel tile.
-inline float rest_y(int row) { return SCREEN_HEIGHT - 0.65f * TILE_SIZE - row * TILE_SIZE; }
+inline float rest_y(int row) { return rest_height(row); }
 inline float column_x(int column) { return column * TILE_SIZE - BOARD_SHIFT; }
 
 class board_fixture : public ::testing::Test {
@@ -32,20 +27,11 @@ protected:
     recording_backend gl;
     input_counters input;
     random_source rng;
-    fake_clock clock;
+    manual_clock clock;
     frame_io io{gl, input, rng, clock};
 
     // Starts play on an empty board as the title screen's click does.
-    void start_play() {
-        gs.title_mode = 0;
-        gs.game_started = 1;
-        gs.spawn_active = 1;
-        gs.spawn_column = 8;
-        gs.spawn_step = 1;
-        for (int c = 1; c <= 9; ++c) gs.column_top[c] = -1;
-        gs.level = 1;
-        gs.level_goal = 200;
-    }
+    void start_play() { start_game(gs); }
 
     // A tile resting in its cell, at rest (vel 0), not yet judged. Keeps tile_list sorted.
     tiles* place(int column, int row, std::uint8_t typ) {

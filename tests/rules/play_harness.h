@@ -51,7 +51,7 @@ struct play_harness {
         draw_side_lights(gl);
         popup_pass(gs, gl);
         draw_score_text(gs, gl);
-        if (gs.no_moves && !gs.spawn_active && !gs.title_mode) game_over_step(gs, io);
+        if (game_is_over(gs)) game_over_step(gs, io);
         title_step(gs, io);
     }
 };

@@ -5,22 +5,10 @@
 
 #include "board_fixture.h"
 #include "game/clearing.h"
+#include "render/null_backend.h"
 
 namespace nedor::testing {
 namespace {
-
-// Draws nothing and keeps nothing: long runs must not grow memory.
-struct null_backend final : draw_api {
-    void begin_quads() override {}
-    void end_quads() override {}
-    void color(float, float, float, float) override {}
-    void tex_coord(float, float) override {}
-    void vertex(float, float) override {}
-    void use_light_program(bool) override {}
-    void set_falloff(float) override {}
-    void set_blend(blend_mode) override {}
-    void bind_glyph_texture(bool) override {}
-};
 
 class WholeGame : public ::testing::Test {
 protected:
@@ -28,7 +16,7 @@ protected:
     null_backend gl;
     input_counters input;
     random_source rng;
-    fake_clock clock;
+    manual_clock clock;
     frame_io io{gl, input, rng, clock};
     long frames = 0;
     std::uint32_t frame_ms = 16;  // about 60 frames a second
@@ -49,21 +37,9 @@ protected:
     }
 
     bool playing() const { return !gs.title_mode && (!gs.no_moves || gs.spawn_active); }
-    bool game_over() const { return !gs.title_mode && gs.no_moves && !gs.spawn_active && gs.level_flash == 0; }
+    bool game_over() const { return game_is_over(gs); }
 
-    // Every tile at rest in its own cell, the rows of each column numbered from 0 without a
-    // gap. (Locked alone is not enough: right after a clear the tiles above the gap still
-    // rest on each other, and keep their old rows, for a frame before they fall.)
-    bool settled() const {
-        bool rest = true;
-        int column = -1, row = 0;
-        gs.tile_list.each([&](const tiles& t) {
-            row = t.slot_x == column ? row + 1 : 0;
-            column = t.slot_x;
-            rest = rest && t.lock && t.go == 0 && t.slot_y == row && std::fabs(t.pos.y - rest_y(row)) < 0.5f;
-        });
-        return rest;
-    }
+    bool settled() const { return board_at_rest(gs); }
 
     // The first clickable tile in list order, or nullptr.
     const tiles* clickable() const {
