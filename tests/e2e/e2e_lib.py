@@ -16,10 +16,26 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 CAPTION = "nedOr v1.4"
 WIDTH = 600
 HEIGHT = 800
+
+# The board: columns 1 to 9, rows 0 (bottom) to 12; a settled tile's centre.
+TILE_SIZE = 55
+BOARD_SHIFT = 13.75
+COLUMNS = range(1, 10)
+ROWS = range(0, 13)
+
+# What lies under everything: the sky gradient, and the warm glow added over it with a
+# colour fading from WARM_TOP to WARM_BOTTOM and an alpha from 0.3 at the top to 0 at
+# the bottom edge.
+SKY_TOP = (0.2, 0.3, 0.5)
+SKY_BOTTOM = (0.4, 0.7, 0.9)
+WARM_TOP = (0.8, 0.7, 0.5)
+WARM_BOTTOM = (0.4, 0.2, 0.1)
+WARM_ALPHA_TOP = 0.3
 
 
 class TestFailure(Exception):
@@ -147,11 +163,62 @@ class Game:
         check(shot is not None, "the window shows no drawn frame within %s s" % timeout)
         return shot
 
+    def click(self, x, y):
+        """A left click at window pixel (x, y)."""
+        tool("xdotool", "mousemove", "--window", str(self.window), str(x), str(y), "click", "1")
+
+    def wait_still(self, box, timeout, interval=0.4, repeats=3):
+        """Waits until the window's pixels inside box (x0, y0, x1, y1) are the same in
+        `repeats` screenshots in a row, `interval` seconds apart, and returns the last
+        one; None when that has not happened within timeout seconds."""
+        deadline = time.monotonic() + timeout
+        last, same = None, 0
+        while time.monotonic() < deadline:
+            shot = Screenshot(self.window)
+            if last is not None and shot.region(*box) == last.region(*box):
+                same += 1
+                if same + 1 >= repeats:
+                    return shot
+            else:
+                same = 0
+            last = shot
+            time.sleep(interval)
+        return None
+
     def press_key(self, key):
         tool("xdotool", "key", "--window", str(self.window), key)
 
     def request_close(self):
         send_close_request(self.window)
+
+
+def tile_centre(column, row):
+    """The pixel at the centre of a settled tile of the board."""
+    return (int(column * TILE_SIZE - BOARD_SHIFT),
+            int(HEIGHT - 0.65 * TILE_SIZE - row * TILE_SIZE))
+
+
+def _mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def glow_at(y):
+    """What the warm glow adds to pixel row y, 0 to 255 per channel."""
+    t = (y + 0.5) / HEIGHT
+    alpha = WARM_ALPHA_TOP * (1 - t)
+    return tuple(c * alpha * 255 for c in _mix(WARM_TOP, WARM_BOTTOM, t))
+
+
+def backdrop_at(y):
+    """The colour of pixel row y where nothing but the sky and the warm glow is drawn."""
+    t = (y + 0.5) / HEIGHT
+    sky = _mix(SKY_TOP, SKY_BOTTOM, t)
+    return tuple(min(255.0, s * 255 + g) for s, g in zip(sky, glow_at(y)))
+
+
+def excess(pixel, reference):
+    """How much each channel of pixel lies above reference."""
+    return tuple(p - r for p, r in zip(pixel, reference))
 
 
 def window_geometry(window):
@@ -173,6 +240,7 @@ class Screenshot:
                                   timeout=20, check=True).stdout
         except (subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
             raise TestFailure("xwd could not read the window: %s" % error)
+        check(len(data) >= 100, "xwd gave no image (%d bytes)" % len(data))
         header = struct.unpack(">25I", data[:100])
         (header_size, _version, pixmap_format, _depth, self.width, self.height, _xoffset,
          byte_order, _unit, _bit_order, _pad, bits_per_pixel, self.stride, _visual_class,
@@ -185,6 +253,28 @@ class Screenshot:
         self._pixels = data[header_size + 12 * ncolors:]
         check(len(self._pixels) >= self.stride * self.height, "xwd image is truncated")
 
+    def region(self, x0, y0, x1, y1):
+        """The raw bytes of the pixels with x0 <= x < x1 and y0 <= y < y1, for comparing
+        two screenshots."""
+        return b"".join(self._pixels[y * self.stride + x0 * self._bytes:
+                                     y * self.stride + x1 * self._bytes] for y in range(y0, y1))
+
+    def save_png(self, path):
+        """Writes the picture as an 8-bit RGB PNG, for a person to look at."""
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        rows = bytearray()
+        for y in range(self.height):
+            rows.append(0)
+            for x in range(self.width):
+                rows.extend(self.pixel(x, y))
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n")
+            out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+            out.write(chunk(b"IEND", b""))
+
     def pixel(self, x, y):
         """(r, g, b), 0 to 255, of the pixel at column x and row y from the top-left."""
         start = y * self.stride + x * self._bytes
@@ -195,6 +285,19 @@ class Screenshot:
             top = mask >> shift
             rgb.append(((value & mask) >> shift) * 255 // top)
         return tuple(rgb)
+
+
+def check_picture(condition, message, shot, name):
+    """check() that, when it fails, saves shot as a PNG in the temporary directory and
+    names the file in the failure message."""
+    if not condition:
+        path = os.path.join(tempfile.gettempdir(), "%s-%d.png" % (name, os.getpid()))
+        try:
+            shot.save_png(path)
+            message += " (picture saved as %s)" % path
+        except OSError as error:
+            message += " (the picture could not be saved: %s)" % error
+        raise TestFailure(message)
 
 
 def close_to(actual, expected, tolerance):
