@@ -27,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$xvfb_dir/display" \
+Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp -noreset 3>"$xvfb_dir/display" \
   >"$xvfb_dir/log" 2>&1 </dev/null &
 xvfb_pid=$!
 for _ in $(seq 1 300); do

@@ -7,53 +7,27 @@ level meter at the right edge; the score line and the title text start 10 pixels
 Decorative lights on the title screen rise from y 272 or lower and may pass over a
 bottom sample now and then, so most samples, not all, must match.
 
-Expected values are the gradient at the pixel centre (y + 0.5 of 800). Over the top row
-the warm glow, drawn additively with colour (0.8, 0.7, 0.5) and alpha 0.3 there (fading to
-0 at the bottom), adds (0.24, 0.21, 0.15): the top row then reads about (112, 130, 166).
-Either the plain sky or the sky with the glow is accepted there; at the bottom row the
-glow's alpha is practically 0, so the plain sky is expected."""
+Expected values are the gradient at the pixel centre (y + 0.5 of 800) with the warm glow
+added over it (backdrop_at in e2e_lib): at the top row the glow adds about
+(0.24, 0.21, 0.15), so the row reads about (112, 130, 166); at the bottom row its alpha
+is practically 0 and the plain sky shows."""
 
-from e2e_lib import HEIGHT, Game, Screenshot, check, close_to, require_display, run_test, wait_until
+from e2e_lib import HEIGHT, Game, Screenshot, backdrop_at, check, close_to, require_display, run_test, wait_until
 
-SKY_TOP = (0.2, 0.3, 0.5)
-SKY_BOTTOM = (0.4, 0.7, 0.9)
-GLOW_TOP = (0.8, 0.7, 0.5)
-GLOW_ALPHA_TOP = 0.3
 TOLERANCE = 4  # 8-bit rounding and the rasteriser's interpolation
 SAMPLE_XS = range(10, 500, 15)
-
-
-def sky(y):
-    t = (y + 0.5) / HEIGHT
-    return tuple(top + (bottom - top) * t for top, bottom in zip(SKY_TOP, SKY_BOTTOM))
-
-
-def glow(y):
-    t = (y + 0.5) / HEIGHT
-    alpha = GLOW_ALPHA_TOP * (1 - t)
-    return tuple(c * alpha for c in GLOW_TOP)
-
-
-def as_bytes(rgb):
-    return tuple(min(255.0, c * 255) for c in rgb)
-
-
-ROWS = {
-    0: [as_bytes(sky(0)), as_bytes(tuple(s + g for s, g in zip(sky(0), glow(0))))],
-    HEIGHT - 1: [as_bytes(sky(HEIGHT - 1))],
-}
+ROWS = {0: backdrop_at(0), HEIGHT - 1: backdrop_at(HEIGHT - 1)}
 
 
 def mismatches(shot):
     """A description of each row where too few samples match, empty when all is well."""
     found = []
-    for y, accepted in ROWS.items():
+    for y, expected in ROWS.items():
         samples = [shot.pixel(x, y) for x in SAMPLE_XS]
-        matching = [p for p in samples if any(close_to(p, e, TOLERANCE) for e in accepted)]
+        matching = [p for p in samples if close_to(p, expected, TOLERANCE)]
         if len(matching) * 4 < len(samples) * 3:
             found.append("row %d: only %d of %d samples match %s; samples %s"
-                         % (y, len(matching), len(samples),
-                            [tuple(round(c) for c in e) for e in accepted], samples))
+                         % (y, len(matching), len(samples), tuple(round(c) for c in expected), samples))
     return found
 
 
