@@ -24,9 +24,21 @@ void on_glfw_error(int /*code*/, const char* description) {
     last_glfw_error() = description != nullptr ? description : "unknown error";
 }
 
-input_counters& counters_of(GLFWwindow* window) {
-    return *static_cast<input_counters*>(glfwGetWindowUserPointer(window));
+window_events& events_of(GLFWwindow* window) {
+    return *static_cast<window_events*>(glfwGetWindowUserPointer(window));
 }
+
+input_counters& counters_of(GLFWwindow* window) { return *events_of(window).input; }
+
+// Expose events: the window system wants the picture drawn again.
+void on_refresh(GLFWwindow* window) { events_of(window).picture_lost = true; }
+
+void on_iconify(GLFWwindow* window, int iconified) {
+    events_of(window).minimised = iconified == GLFW_TRUE;
+    events_of(window).picture_lost = true;
+}
+
+void on_framebuffer_size(GLFWwindow* window, int, int) { events_of(window).picture_lost = true; }
 
 void on_close(GLFWwindow* window) {
     ++counters_of(window).close_requests;
@@ -86,7 +98,11 @@ bool game_window::open(const char* caption, std::string& error) {
         error = "cannot open a window: " + last_glfw_error();
         return false;
     }
-    glfwSetWindowUserPointer(window_, &input_);
+    events_.input = &input_;
+    glfwSetWindowUserPointer(window_, &events_);
+    glfwSetWindowRefreshCallback(window_, on_refresh);
+    glfwSetWindowIconifyCallback(window_, on_iconify);
+    glfwSetFramebufferSizeCallback(window_, on_framebuffer_size);
     glfwSetWindowCloseCallback(window_, on_close);
     glfwSetKeyCallback(window_, on_key);
     glfwSetMouseButtonCallback(window_, on_mouse_button);
@@ -110,5 +126,17 @@ void game_window::set_viewport() {
 }
 
 void game_window::flip() { glfwSwapBuffers(window_); }
+
+bool game_window::showing() const {
+    // An unmapped window (hidden by another program, or on its way out) reports itself
+    // invisible; a minimised one through the iconify event.
+    return !events_.minimised && glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE;
+}
+
+bool game_window::take_picture_lost() {
+    const bool lost = events_.picture_lost;
+    events_.picture_lost = false;
+    return lost;
+}
 
 }  // namespace nedor

@@ -10,6 +10,13 @@ struct GLFWwindow;
 
 namespace nedor {
 
+// What the window's event callbacks report besides the input counters.
+struct window_events {
+    input_counters* input = nullptr;
+    bool picture_lost = true;  // the window needs its picture drawn again
+    bool minimised = false;
+};
+
 class game_window {
 public:
     game_window() = default;
@@ -26,9 +33,16 @@ public:
     void flip();                   // present the back buffer (vsync where the driver allows)
     input_counters& input() { return input_; }
 
+    // Whether the window can be seen at all: false while it is minimised or unmapped.
+    bool showing() const;
+    // True once after the window has lost its picture (exposed, restored, resized, or
+    // shown again after being hidden): the next frame must be drawn whatever it holds.
+    bool take_picture_lost();
+
 private:
     GLFWwindow* window_ = nullptr;
     input_counters input_;
+    window_events events_;
     bool glfw_started_ = false;
 };
 

@@ -13,6 +13,22 @@ draw_call make(call_kind kind, float a = 0, float b = 0, float c = 0, float d = 
 }
 }  // namespace
 
+void replay(const std::vector<draw_call>& calls, draw_api& gl) {
+    for (const draw_call& c : calls) {
+        switch (c.kind) {
+            case call_kind::begin_quads: gl.begin_quads(); break;
+            case call_kind::end_quads: gl.end_quads(); break;
+            case call_kind::color: gl.color(c.v[0], c.v[1], c.v[2], c.v[3]); break;
+            case call_kind::tex_coord: gl.tex_coord(c.v[0], c.v[1]); break;
+            case call_kind::vertex: gl.vertex(c.v[0], c.v[1]); break;
+            case call_kind::program: gl.use_light_program(c.v[0] != 0); break;
+            case call_kind::falloff: gl.set_falloff(c.v[0]); break;
+            case call_kind::blend: gl.set_blend(static_cast<blend_mode>(static_cast<int>(c.v[0]))); break;
+            case call_kind::glyph_texture: gl.bind_glyph_texture(c.v[0] != 0); break;
+        }
+    }
+}
+
 void recording_backend::begin_quads() { calls_.push_back(make(call_kind::begin_quads)); }
 void recording_backend::end_quads() { calls_.push_back(make(call_kind::end_quads)); }
 void recording_backend::color(float r, float g, float b, float a) { calls_.push_back(make(call_kind::color, r, g, b, a)); }

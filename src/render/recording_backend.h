@@ -31,6 +31,9 @@ struct recorded_quad {
     bool glyph_texture;  // the glyph texture was bound
 };
 
+// Plays recorded calls into another backend, in order.
+void replay(const std::vector<draw_call>& calls, draw_api& gl);
+
 class recording_backend final : public draw_api {
 public:
     void begin_quads() override;

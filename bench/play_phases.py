@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Plays the real game as a player would and reports, per phase, the work per frame
+(the frame loop's time minus its pacing sleep), the frames over the 16.7 ms of a 60 Hz
+frame, the frames drawn, and the CPU the whole process used (all its threads, from
+/proc). Phases: the title screen, the board filling after the first click, the full board
+at rest, play with clicks on the board twice a second, and the window unmapped.
+
+    python3 bench/play_phases.py build/bench/nedor_timed [runs]
+
+Needs an X server in DISPLAY (scripts/perf.sh starts one) and xdotool."""
+
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import e2e_lib  # noqa: E402
+
+BUDGET_MS = 1000.0 / 60.0
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+class Phases:
+    def __init__(self, game):
+        self.game = game
+        self.start = time.monotonic()
+        self.marks = []  # (name, begin, end, cpu seconds)
+
+    def now(self):
+        return time.monotonic() - self.start
+
+    def measure(self, name, seconds, action=None):
+        begin, cpu0 = self.now(), cpu_seconds(self.game.proc.pid)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if action:
+                action()
+            time.sleep(0.05 if action is None else 0.5)
+        self.marks.append((name, begin, self.now(), cpu_seconds(self.game.proc.pid) - cpu0))
+
+
+def play_once(path, rng):
+    with e2e_lib.Game(path) as game:
+        game.find_window()
+        game.wait_drawn()
+        phases = Phases(game)
+        # The game's own clock starts a little before its window shows; the frame lines
+        # count from the game's start, so the offset is measured from the first line.
+        time.sleep(1.0)
+        phases.measure("title", 2.0)
+        game.click(300, 400)
+        phases.measure("fill", 3.0)
+        time.sleep(9.0)  # the last title drops fade and the board settles
+        phases.measure("rest", 10.0)
+
+        def click_a_tile():
+            column, row = rng.randint(1, 9), rng.randint(0, 12)
+            game.click(*e2e_lib.tile_centre(column, row))
+        phases.measure("play", 10.0, click_a_tile)
+        e2e_lib.tool("xdotool", "windowunmap", str(game.window))
+        time.sleep(0.5)
+        phases.measure("unmapped", 10.0)
+        e2e_lib.tool("xdotool", "windowmap", str(game.window))
+        time.sleep(0.5)
+        game.press_key("Escape")
+        code = game.wait_exit(10)
+        e2e_lib.check(code == 0, "the game did not exit with 0 on Escape (%s)" % code)
+        lines = [l.split() for l in game.stdout_text().splitlines()]
+    frames = [(float(a), float(w), d == "1") for a, w, d, f in lines]
+    flips = [(float(a), float(f)) for a, w, d, f in lines if d == "1"]
+    # Align the game's clock with ours: the game's first frame came at most a moment
+    # before its window showed a picture; phases are seconds apart, so this is enough.
+    first_drawn = next(a for a, w, d in frames if d)
+    offset = first_drawn - 0.0
+    results = {}
+    for name, begin, end, cpu in phases.marks:
+        inside = [(w, d) for a, w, d in frames if begin <= a - offset < end]
+        flip = [f for a, f in flips if begin <= a - offset < end]
+        results[name] = (inside, cpu / (end - begin) * 100, flip)
+    return results
+
+
+def p95(values):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(0.95 * (len(ordered) - 1))))]
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    e2e_lib.require_display()
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    rng = random.Random(20261215)
+    all_runs = [play_once(sys.argv[1], rng) for _ in range(runs)]
+    print("%-9s %6s %8s %8s %8s %9s %7s %9s %11s" % ("phase", "frames", "drawn", "median", "p95", "worst", "over", "CPU %", "flip"))
+    for name in ("title", "fill", "rest", "play", "unmapped"):
+        per_run = []
+        for run in all_runs:
+            inside, cpu, flip = run[name]
+            work = [w for w, d in inside]
+            drawn = sum(1 for w, d in inside if d)
+            per_run.append((len(work), drawn, statistics.median(work), p95(work), max(work),
+                            sum(1 for w in work if w > BUDGET_MS), cpu, statistics.median(flip) if flip else 0))
+        # Median over the runs of each figure.
+        med = [statistics.median(r[i] for r in per_run) for i in range(8)]
+        print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.1f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
+    print("(medians of %d runs; work = the frame loop's time minus its pacing sleep)" % runs)
+
+
+if __name__ == "__main__":
+    main()

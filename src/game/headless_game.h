@@ -1,0 +1,43 @@
+// headless_game: one game with everything a frame takes from outside, for tests,
+// benchmarks and tools: the state, scripted input, the game's fixed random source and a
+// clock that moves on 16 ms (about 60 frames a second) after every frame. Frames draw
+// into the backend the caller passes, or into nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "game/frame.h"
+#include "game/game_state.h"
+#include "render/null_backend.h"
+
+namespace nedor {
+
+struct headless_game {
+    game_state gs;
+    null_backend nothing;
+    input_counters input;
+    random_source rng;
+    manual_clock clock;
+    std::uint32_t frame_ms = 16;  // the clock's step after each frame
+
+    headless_game() { start_game_state(gs, clock); }
+    headless_game(const headless_game&) = delete;
+    headless_game& operator=(const headless_game&) = delete;
+
+    // One whole frame (steps 1 to 18) drawn into `gl`, then the clock moves on.
+    void frame(draw_api& gl) {
+        frame_io io{gl, input, rng, clock};
+        run_frame(gs, io);
+        clock.now += frame_ms;
+    }
+    void frame() { frame(nothing); }
+
+    // A left press at (x, y), read by the next frame that takes presses.
+    void click(int x, int y) {
+        input.pointer_x = x;
+        input.pointer_y = y;
+        ++input.left_presses;
+    }
+};
+
+}  // namespace nedor
