@@ -18,36 +18,14 @@
 #include "game/clearing.h"
 #include "game/constants.h"
 #include "game/frame.h"
+#include "game/headless_game.h"
 #include "game/title.h"
-#include "render/null_backend.h"
 #include "render/recording_backend.h"
 
 namespace nedor {
 namespace {
 
-constexpr std::uint32_t kFrameMs = 16;  // about 60 frames a second
-
-// One game with its frame inputs. Kept on the heap: frame_io refers to the members.
-struct bench_game {
-    game_state gs;
-    null_backend nothing;
-    input_counters input;
-    random_source rng;
-    manual_clock clock;
-    frame_io io{nothing, input, rng, clock};
-
-    bench_game() { start_game_state(gs, clock); }
-    bench_game(const bench_game&) = delete;
-    bench_game& operator=(const bench_game&) = delete;
-
-    void frame(draw_api& gl) {
-        frame_io with{gl, input, rng, clock};
-        run_frame(gs, with);
-        clock.now += kFrameMs;
-    }
-    void frame() { frame(nothing); }
-
-};
+using bench_game = headless_game;
 
 // A new game's refill, run to the end and until the board rests. False if it never does.
 bool fill_board(bench_game& g) {
@@ -136,9 +114,10 @@ void BM_ClickClearsGroup(benchmark::State& state) {
         g->input.pointer_x = static_cast<int>(TILE_SIZE - BOARD_SHIFT);
         g->input.pointer_y = static_cast<int>(rest_height(0));
         g->input.left_presses = 1;
+        frame_io io = g->io();
         state.ResumeTiming();
 
-        click_step(g->gs, g->io);
+        click_step(g->gs, io);
 
         state.PauseTiming();
         cleared = 117 - g->gs.tile_list.count();

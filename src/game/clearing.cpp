@@ -11,7 +11,8 @@ namespace nedor {
 namespace {
 
 void clear_group(game_state& gs, frame_io& io, tiles& clicked, float x, float y) {
-    tile_group group;
+    tile_group& group = gs.group_scratch;
+    group.clear();
     clicked.destroy(gs, io.gl, group);
 
     gs.spawn_column = clicked.slot_x;
@@ -31,6 +32,7 @@ void clear_group(game_state& gs, frame_io& io, tiles& clicked, float x, float y)
     gs.level_points = gs.level_points + n;
     gs.score = gs.score + points;
     if (n > 6) gs.spawn_active = 1;
+    group.clear();  // it holds plain pointers to tiles that will go
 }
 
 }  // namespace

@@ -8,17 +8,32 @@
 #include <memory>
 
 #include "game/constants.h"
+#include "platform/block_pool.h"
 #include "platform/ordered_list.h"
+#include "render/destroy_display.h"
 #include "tiles/tiles.h"
 #include "values/vec2d.h"
 
 namespace nedor {
 
-// A floating score pop-up.
-struct destroy_display;
 using popup_handle = std::shared_ptr<destroy_display>;
 
+// How many of each the storage taken up front holds. A board holds 117 tiles (and for a
+// while one more); a cleared tile vanishes for 459 frames and the spawner drops at most
+// one tile a frame, the title screen one every seven frames; a pop-up lives 90 frames.
+// Beyond these the game still runs, from the heap.
+constexpr std::size_t kTileBlocks = 1024;
+constexpr std::size_t kPopupBlocks = 256;
+
 struct game_state {
+    game_state();
+    game_state(const game_state&) = delete;
+    game_state& operator=(const game_state&) = delete;
+
+    // Storage for the tiles and pop-ups (first, so it outlives the lists that hold them).
+    block_pool tile_storage{sizeof(tiles) + 64, kTileBlocks};
+    block_pool popup_storage{sizeof(destroy_display) + 64, kPopupBlocks};
+
     // Containers.
     ordered_list<tile_handle> tile_list;    // board tiles, sorted by column then row
     std::array<int, GRID_COLUMNS> column_top{};         // row of each column's top tile; negative when empty
@@ -53,6 +68,9 @@ struct game_state {
     // Per frame.
     bool no_moves = true;
     bool resort = false;  // tile_list must be sorted again after the collapse step
+
+    // Room for the group a clear collects (a tile may be listed more than once).
+    tile_group group_scratch;
 };
 
 }  // namespace nedor

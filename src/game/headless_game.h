@@ -24,10 +24,14 @@ struct headless_game {
     headless_game(const headless_game&) = delete;
     headless_game& operator=(const headless_game&) = delete;
 
+    // What a frame or one of its steps takes from outside, drawing into `gl`.
+    frame_io io(draw_api& gl) { return frame_io{gl, input, rng, clock}; }
+    frame_io io() { return io(nothing); }
+
     // One whole frame (steps 1 to 18) drawn into `gl`, then the clock moves on.
     void frame(draw_api& gl) {
-        frame_io io{gl, input, rng, clock};
-        run_frame(gs, io);
+        frame_io with = io(gl);
+        run_frame(gs, with);
         clock.now += frame_ms;
     }
     void frame() { frame(nothing); }

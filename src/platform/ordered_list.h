@@ -8,12 +8,18 @@
 //   - entries appended during the walk are reached in their turn.
 // While a walk is open, a removal leaves an empty slot behind; the slots are squeezed out
 // when the last walk closes. Sorting is not allowed during a walk.
+//
+// Storage: a vector that grows (reserve it up front where a frame must not allocate), or,
+// with an inline capacity, room for that many entries inside the list itself and no more
+// (a neighbour list holds at most four). Nothing here allocates but the vector's growth;
+// the sort is an insertion sort in place.
 #pragma once
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace nedor {
@@ -21,14 +27,59 @@ namespace nedor {
 namespace detail {
 template <class T> T* raw(T* p) { return p; }
 template <class T> T* raw(const std::shared_ptr<T>& p) { return p.get(); }
+
+// A vector's interface over room for N entries inside the object.
+template <class T, std::size_t N>
+class fixed_slots {
+public:
+    std::size_t size() const { return size_; }
+    bool full() const { return size_ == N; }
+    T* data() { return items_; }
+    const T* data() const { return items_; }
+    T* begin() { return items_; }
+    T* end() { return items_ + size_; }
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + size_; }
+    T& operator[](std::size_t i) { return items_[i]; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    void push_back(T value) { items_[size_++] = std::move(value); }
+    void erase(T* at) {
+        for (T* p = at; p + 1 < end(); ++p) *p = std::move(p[1]);
+        items_[--size_] = T{};
+    }
+    void clear() {
+        for (std::size_t i = 0; i < size_; ++i) items_[i] = T{};
+        size_ = 0;
+    }
+    void resize(std::size_t n) {  // shrinking only
+        for (std::size_t i = n; i < size_; ++i) items_[i] = T{};
+        size_ = n;
+    }
+    void reserve(std::size_t) {}
+
+private:
+    T items_[N] = {};
+    std::size_t size_ = 0;
+};
+
+template <class T>
+bool room_for_one(const std::vector<T>&) { return true; }
+template <class T, std::size_t N>
+bool room_for_one(const fixed_slots<T, N>& slots) { return !slots.full(); }
 }  // namespace detail
 
-template <class Handle>
+template <class Handle, std::size_t InlineCapacity = 0>
 class ordered_list {
 public:
     using object = std::remove_pointer_t<decltype(detail::raw(std::declval<Handle>()))>;
 
+    // Appends at the end. A list with an inline capacity that is full takes nothing (its
+    // users never fill it past what it holds).
     void append(Handle h) {
+        if (!detail::room_for_one(slots_)) {
+            assert(false && "inline capacity exceeded");
+            return;
+        }
         slots_.push_back(std::move(h));
         ++count_;
     }
@@ -85,13 +136,21 @@ public:
     }
 
     // Stable sort, ascending: an entry goes after another only when greater(a, b) says
-    // that the first is the greater.
+    // that the first is the greater. Insertion sort: the game's lists are nearly sorted
+    // when they are sorted, and it needs no storage.
     template <class Greater>
     void sort(Greater greater) {
         assert(open_walks_ == 0 && "no sort while the list is walked");
-        std::stable_sort(slots_.begin(), slots_.end(), [&](const Handle& a, const Handle& b) {
-            return greater(*detail::raw(b), *detail::raw(a)) > 0;
-        });
+        for (std::size_t i = 1; i < slots_.size(); ++i) {
+            if (!(greater(*detail::raw(slots_[i - 1]), *detail::raw(slots_[i])) > 0)) continue;
+            Handle moving = std::move(slots_[i]);
+            std::size_t j = i;
+            while (j > 0 && greater(*detail::raw(slots_[j - 1]), *detail::raw(moving)) > 0) {
+                slots_[j] = std::move(slots_[j - 1]);
+                --j;
+            }
+            slots_[j] = std::move(moving);
+        }
     }
 
     // Calls f(object&) for every entry in list order. The walk holds a copy of the current
@@ -131,7 +190,8 @@ private:
         slots_.resize(kept);
     }
 
-    std::vector<Handle> slots_;
+    using storage = std::conditional_t<InlineCapacity == 0, std::vector<Handle>, detail::fixed_slots<Handle, InlineCapacity>>;
+    storage slots_;
     std::size_t count_ = 0;
     int open_walks_ = 0;
 };

@@ -12,7 +12,7 @@
 namespace nedor {
 
 destroy_display* destroy_display::Create(game_state& gs, int num, vec2d p) {
-    auto popup = std::make_shared<destroy_display>();
+    auto popup = std::allocate_shared<destroy_display>(pool_allocator<destroy_display>(gs.popup_storage));
     popup->num = num;
     // The text starts up and to the left of the click, further for two or more digits.
     popup->pos = p.sub(num < 10 ? 20.0f : 40.0f);

@@ -1,24 +1,11 @@
-// destroy_display: a floating score pop-up. It rises from the click, grows, drifts toward
-// the middle and fades; it takes itself out of popup_list in its 90th move.
+// The frame's pop-up step over popup_list (see destroy_display.h for one pop-up).
 #pragma once
 
 #include "game/game_state.h"
+#include "render/destroy_display.h"
 #include "render/draw_api.h"
-#include "values/color.h"
-#include "values/vec2d.h"
 
 namespace nedor {
-
-struct destroy_display {
-    int num = 0;    // the points shown
-    vec2d pos;      // top-left corner of the text
-    float vel = 0;  // kept for the record's shape; nothing reads it
-    float age = 0;  // alpha; the text scale is 2 - age
-
-    static destroy_display* Create(game_state& gs, int num, vec2d p);
-    void move(game_state& gs, draw_api& gl);
-    void draw(draw_api& gl, const color& tint, float dy) const;
-};
 
 // The frame's pop-up step: move and black shadow (normal blending), then additive white.
 // Expects no programme current (the side lights leave none); leaves additive blending.

@@ -8,7 +8,7 @@ namespace nedor {
 
 tiles* tiles::Create(game_state& gs, random_source& rng, int column, int row, vec2d size, color col,
                      std::uint8_t colour_number, float bounce) {
-    auto t = std::make_shared<tiles>();
+    auto t = std::allocate_shared<tiles>(pool_allocator<tiles>(gs.tile_storage));
     t->slot_x = column;
     t->slot_y = row;
     // The start height uses the width: tiles are square.
@@ -17,7 +17,6 @@ tiles* tiles::Create(game_state& gs, random_source& rng, int column, int row, ve
     t->vel = vec2d::Create(0, 0);
     t->col = col;
     t->typ = colour_number;
-    t->neighborslist.reserve(4);
     if (colour_number < 10) t->col = palette[colour_number];
     if (row == -1) {
         t->pos.y = rng.real(0.34f * SCREEN_HEIGHT, SCREEN_HEIGHT);

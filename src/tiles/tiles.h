@@ -25,7 +25,8 @@ class random_source;
 
 struct tiles;
 using tile_handle = std::shared_ptr<tiles>;
-using tile_group = ordered_list<tiles*>;
+using tile_group = ordered_list<tiles*>;             // the group of a clear, repeats and all
+using neighbour_list = ordered_list<tiles*, 4>;       // at most one a side
 
 struct tiles {
     std::uint8_t typ = 0;    // colour number; only tiles of equal typ link
@@ -42,7 +43,7 @@ struct tiles {
     color col;               // main colour, top of the body gradient
     color shadow;            // bottom colour of the body gradient
     vec2d vel;               // px/frame; only y is ever non-zero
-    tile_group neighborslist;  // matching neighbours judge last found: left, right, below, above
+    neighbour_list neighborslist;  // matching neighbours judge last found: left, right, below, above
     float go = 0;            // horizontal slide still to run, in column widths
     std::uint8_t linked = 0; // judge found at least one matching neighbour
 

@@ -4,9 +4,12 @@
 // may go, entries removed ahead are skipped, appended ones are reached).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <pcg_random.hpp>
 
 #include "platform/ordered_list.h"
 
@@ -287,6 +290,58 @@ TEST(OrderedListShared, HandleOfGivesAnOwningHandleForMovingBetweenLists) {
     EXPECT_EQ(board.handle_of(vanishing.first()), nullptr);
     vanishing.clear();
     EXPECT_TRUE(watched.expired());
+}
+
+}  // namespace
+}  // namespace nedor
+
+namespace nedor {
+namespace {
+
+// The sort is an insertion sort in place; it must order exactly as a library stable sort
+// with the same comparison does, on lists shuffled a little (as the game's are) or a lot.
+TEST(OrderedListSort, OrdersAsTheLibrarysStableSortDoes) {
+    pcg32 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        const int n = static_cast<int>(rng(130));
+        std::vector<item> items(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) items[i] = {i, static_cast<int>(rng(14)), static_cast<int>(rng(10))};
+        ordered_list<item*> list;
+        std::vector<item*> expected;
+        for (item& it : items) {
+            list.append(&it);
+            expected.push_back(&it);
+        }
+        auto by_row = [](const item& a, const item& b) { return a.row > b.row ? 1 : 0; };
+        list.sort(by_row);
+        std::stable_sort(expected.begin(), expected.end(), [](const item* a, const item* b) { return a->row < b->row; });
+        std::vector<item*> got;
+        list.each([&](item& it) { got.push_back(&it); });
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+}
+
+// A list with room inside itself (a tile's neighbours) works as any other and holds
+// what it was made for.
+TEST(OrderedListInline, HoldsItsCapacityAndKeepsTheWalkRules) {
+    item items[4];
+    for (int i = 0; i < 4; ++i) items[i].id = i;
+    ordered_list<item*, 4> list;
+    for (item& it : items) list.append(&it);
+    EXPECT_EQ(list.count(), 4u);
+    list.remove(&items[1]);
+    EXPECT_EQ(ids(list), (std::vector<int>{0, 2, 3}));
+    std::vector<int> seen;
+    list.walk([&](item& it) {
+        seen.push_back(it.id);
+        if (it.id == 0) list.remove(&items[2]);  // ahead of the walk: skipped
+    });
+    EXPECT_EQ(seen, (std::vector<int>{0, 3}));
+    EXPECT_EQ(ids(list), (std::vector<int>{0, 3}));
+    list.append(&items[1]);
+    EXPECT_EQ(list.before(&items[1]), &items[3]);
+    list.clear();
+    EXPECT_TRUE(list.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Recording the scenes. One game runs from program start; a simple player clicks the
-// largest group whenever the board is at rest until the first level-up, then the
-// smallest groups (which start no refill) until no group is left.
+// The scripted game. One game runs from program start; a simple player plays it: small
+// groups first (which gathers the colours into big groups), then the largest group once
+// one of 30 or more stands, the largest groups until the level rises, and the smallest
+// again until no group is left.
 #include "scenes.h"
 
 #include <stdexcept>
@@ -11,6 +12,17 @@
 namespace nedor::scenes {
 
 namespace {
+
+const scene_info kScenes[] = {
+    {"title", "title screen in its steady state"},
+    {"fill", "board filling after the click that starts a game"},
+    {"rest", "full board at rest"},
+    {"play", "play with score pop-ups, a click every 20 frames"},
+    {"clear", "the frames after a click clears a group of 30 or more"},
+    {"flash", "level-up flash, from the frame of the rise"},
+    {"burst", "game-over burst, frames 0 to 150 after the board is sent away"},
+    {"table", "high-score table after the score line lands"},
+};
 
 // The number of distinct tiles reachable from t along the links, t included.
 int group_size(const tiles& start) {
@@ -42,28 +54,28 @@ const tiles* pick_group(const game_state& gs, bool largest) {
     return best;
 }
 
-class recorder {
+class player {
 public:
+    player(scene_watcher& watcher, int max_frames) : watcher_(watcher), max_frames_(max_frames) {}
+
     headless_game game;
-    recording_backend rec;
-    int max_frames;
 
-    explicit recorder(int max) : max_frames(max) {}
-
-    // One frame, recorded; its draw list is kept as the last frame.
-    void frame() {
-        rec.clear();
-        game.frame(rec);
-        last = rec.calls();
+    void frame(const scene_info* scene = nullptr) {
+        game.frame(watcher_.canvas());
+        watcher_.frame_done(scene, game.gs);
+    }
+    // A frame whose scene is known only once it has run.
+    template <class Label>
+    void frame_then(Label label) {
+        game.frame(watcher_.canvas());
+        watcher_.frame_done(label(), game.gs);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    void into(scene& s, int n) {
-        for (int i = 0; i < n && static_cast<int>(s.frames.size()) < max_frames; ++i) {
-            frame();
-            s.frames.push_back(last);
-        }
+    // Frames of a scene, `first` of them already played (the frame that started it).
+    void scene(int index, int n, int first = 0) {
+        for (int i = first; i < n && i < max_frames_; ++i) frame(&kScenes[index]);
     }
     bool settled() const { return !game.gs.spawn_active && board_at_rest(game.gs); }
     void until_settled(const char* what) {
@@ -72,96 +84,103 @@ public:
     }
     void click(const tiles& t) { game.click(static_cast<int>(t.pos.x), static_cast<int>(t.pos.y)); }
 
-    frame_calls last;
+private:
+    scene_watcher& watcher_;
+    int max_frames_;
 };
+
+enum { kTitle, kFill, kRest, kPlay, kClear, kFlash, kBurst, kTable };
 
 }  // namespace
 
-std::vector<scene> record_scenes(int max_frames) {
-    recorder r(max_frames);
-    game_state& gs = r.game.gs;
-    std::vector<scene> out;
+const std::vector<scene_info>& scene_list() {
+    static const std::vector<scene_info> list(std::begin(kScenes), std::end(kScenes));
+    return list;
+}
+
+void play_scenes(scene_watcher& watcher, int max_frames) {
+    player p(watcher, max_frames);
+    game_state& gs = p.game.gs;
 
     // Title screen: after ten seconds the rising drops are at their steady number.
-    scene title{"title", "title screen in its steady state", {}};
-    r.frames(600);
-    r.into(title, 120);
-    out.push_back(std::move(title));
+    p.frames(600);
+    p.scene(kTitle, 120);
 
-    scene fill{"fill", "board filling after the click that starts a game", {}};
-    r.game.click(300, 400);
-    r.frame();
+    p.game.click(300, 400);
+    p.frame();
     if (gs.title_mode) throw std::runtime_error("the click did not start a game");
-    r.into(fill, 180);
-    out.push_back(std::move(fill));
+    p.scene(kFill, 180);
 
     // Full board at rest: everything has settled and the title has faded.
-    scene rest{"rest", "full board at rest", {}};
-    r.until_settled("first refill");
-    r.frames(600);
-    r.into(rest, 60);
-    out.push_back(std::move(rest));
+    p.until_settled("first refill");
+    p.frames(600);
+    p.scene(kRest, 60);
 
     // Play with pop-ups: a click on the smallest group every 20 frames, moving or not.
-    scene play{"play", "play with score pop-ups, a click every 20 frames", {}};
     for (int k = 0; k < 9; ++k) {
-        if (const tiles* t = pick_group(gs, false)) r.click(*t);
-        r.into(play, 20);
+        if (const tiles* t = pick_group(gs, false)) p.click(*t);
+        for (int i = 0; i < 20; ++i) p.frame(&kScenes[kPlay]);
     }
-    out.push_back(std::move(play));
 
     // Small groups go first, so that the colours gather into a group of 30 or more; then
     // that group goes in one click.
-    scene clear{"clear", "the frames after a click clears a group of 30 or more", {}};
-    r.until_settled("after play");
+    p.until_settled("after play");
     const tiles* big = pick_group(gs, true);
     for (int guard = 0; guard < 200 && big != nullptr && group_size(*big) < 30; ++guard) {
-        r.click(*pick_group(gs, false));
-        r.frame();
-        r.until_settled("while gathering a big group");
+        p.click(*pick_group(gs, false));
+        p.frame();
+        p.until_settled("while gathering a big group");
         big = pick_group(gs, true);
     }
     if (big == nullptr || group_size(*big) < 30) throw std::runtime_error("no board held a group of 30 or more");
-    clear.what += " (" + std::to_string(group_size(*big)) + " tiles)";
-    r.click(*big);
-    r.into(clear, 120);
-    out.push_back(std::move(clear));
+    p.click(*big);
+    p.scene(kClear, 120);
 
     // Largest groups until the level rises; the flash starts in the frame of the rise.
-    scene flash{"flash", "level-up flash and the refill it brings", {}};
     for (int guard = 0; guard < 400 && gs.level_flash == 0; ++guard) {
-        r.until_settled("before a level-up");
+        p.until_settled("before a level-up");
         const tiles* t = pick_group(gs, true);
         if (t == nullptr) break;
-        r.click(*t);
-        for (int i = 0; i < 3 && gs.level_flash == 0; ++i) r.frame();
+        p.click(*t);
+        for (int i = 0; i < 3 && gs.level_flash == 0; ++i)
+            p.frame_then([&] { return gs.level_flash != 0 ? &kScenes[kFlash] : nullptr; });
     }
     if (gs.level_flash == 0) throw std::runtime_error("the game never reached a level-up");
-    flash.frames.push_back(r.last);
-    r.into(flash, 149);
-    out.push_back(std::move(flash));
+    p.scene(kFlash, 150, 1);
 
     // Smallest groups until none is left: then the tiles are sent away all at once.
-    scene burst{"burst", "game-over burst: the full board sent away at once", {}};
-    r.until_settled("after the level-up");
-    for (int guard = 0; guard < 100000 && !(gs.tile_list.empty() && !gs.title_mode); ++guard) {
-        if (r.settled()) {
-            if (const tiles* t = pick_group(gs, false)) r.click(*t);
+    p.until_settled("after the level-up");
+    for (int guard = 0; guard < 100000 && !gs.tile_list.empty(); ++guard) {
+        if (p.settled()) {
+            if (const tiles* t = pick_group(gs, false)) p.click(*t);
         }
-        r.frame();
+        p.frame_then([&] { return gs.tile_list.empty() ? &kScenes[kBurst] : nullptr; });
     }
-    if (!gs.tile_list.empty()) throw std::runtime_error("the game never ended");
-    burst.frames.push_back(r.last);
-    r.into(burst, 150);
-    out.push_back(std::move(burst));
+    if (!gs.tile_list.empty() || gs.title_mode) throw std::runtime_error("the game never ended");
+    p.scene(kBurst, 151, 1);
 
     // The table, once the score line has landed.
-    scene table{"table", "high-score table after the score line lands", {}};
-    for (int i = 0; i < 400 && !gs.panel_landed; ++i) r.frame();
+    for (int i = 0; i < 400 && !gs.panel_landed; ++i) p.frame();
     if (!gs.panel_landed) throw std::runtime_error("the score line never landed");
-    r.into(table, 120);
-    out.push_back(std::move(table));
-    return out;
+    p.scene(kTable, 120);
+}
+
+std::vector<scene> record_scenes(int max_frames) {
+    struct recorder final : scene_watcher {
+        recording_backend rec;
+        std::vector<scene> out;
+        draw_api& canvas() override {
+            rec.clear();
+            return rec;
+        }
+        void frame_done(const scene_info* s, const game_state&) override {
+            if (s == nullptr) return;
+            if (out.empty() || out.back().name != s->name) out.push_back({s->name, s->what, {}});
+            out.back().frames.push_back(rec.calls());
+        }
+    } r;
+    play_scenes(r, max_frames);
+    return std::move(r.out);
 }
 
 }  // namespace nedor::scenes

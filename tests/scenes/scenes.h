@@ -1,28 +1,47 @@
-// The scenes the picture tests and the rendering benchmark draw: every kind of moment
-// the player sees, each a run of whole frames recorded from real game states that the
-// game's own rules reach from a new start (the title screen, a click, a refill, clicks
-// chosen by a simple player, a level-up, the end of the game and the table).
+// The scenes the picture tests and the benchmarks draw: every kind of moment the player
+// sees, each a run of whole frames of one game that the game's own rules play from a new
+// start: the title screen, the click that starts a game, its refill, clicks chosen by a
+// simple player, a level-up, the end of the game and the table.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
+#include "render/draw_api.h"
 #include "render/recording_backend.h"
 
 namespace nedor::scenes {
+
+// In the order the game reaches them.
+struct scene_info {
+    const char* name;
+    const char* what;  // one line for a person
+};
+const std::vector<scene_info>& scene_list();
+
+// Watches the scripted game frame by frame.
+struct scene_watcher {
+    virtual ~scene_watcher() = default;
+    virtual draw_api& canvas() = 0;  // where the next frame draws
+    // After every frame: the scene it belongs to, or nullptr between scenes.
+    virtual void frame_done(const scene_info* scene, const game_state& gs) = 0;
+};
+
+// Plays the scripted game from program start to the table, at most `max_frames` frames
+// of each scene. Throws std::runtime_error if the game does not reach a scene. The
+// script itself allocates nothing while it plays.
+void play_scenes(scene_watcher& watcher, int max_frames = 200);
 
 using frame_calls = std::vector<draw_call>;
 
 struct scene {
     std::string name;
-    std::string what;                // one line for a person
+    std::string what;
     std::vector<frame_calls> frames;  // consecutive frames, each its whole draw list
 };
 
-// Plays one game from the start and records its scenes, in this order: title screen,
-// board filling, full board at rest, play with pop-ups, a big clear, level-up flash,
-// game-over burst, high-score table. Frames per scene are capped at `max_frames`.
-// Throws std::runtime_error if the game does not reach a scene.
-std::vector<scene> record_scenes(int max_frames = 150);
+// Every scene's frames, recorded.
+std::vector<scene> record_scenes(int max_frames = 200);
 
 }  // namespace nedor::scenes

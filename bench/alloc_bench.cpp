@@ -1,0 +1,107 @@
+// What a frame of the game costs the processor and the heap, scene by scene, as the game
+// runs it: the frame's rules and drawing into the batches that go to the screen, and the
+// comparison with the picture on the screen ("Time" is per frame). Counts every heap
+// allocation the frames make (operator new, which is all the game's code uses; after
+// start-up there should be none), the share of frames that must be drawn, the most tiles
+// alive at once and the tiles and pop-ups the storage taken up front could not hold.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "render/picture_keeper.h"
+#include "scenes.h"
+
+namespace {
+std::size_t g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    ++g_allocations;
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace nedor {
+namespace {
+
+// Runs the scripted game as the program runs a frame; measures the frames of one scene.
+struct frame_meter final : scenes::scene_watcher {
+    explicit frame_meter(std::string scene) : wanted(std::move(scene)) {}
+
+    std::string wanted;
+    picture_keeper picture;
+    std::chrono::steady_clock::time_point start;
+    std::size_t allocations_at_start = 0;
+    double seconds = 0;
+    std::size_t frames = 0, allocations = 0, drawn = 0, peak_tiles = 0, fallbacks = 0;
+
+    draw_api& canvas() override {
+        allocations_at_start = g_allocations;
+        start = std::chrono::steady_clock::now();
+        return picture.begin_frame();
+    }
+    void frame_done(const scenes::scene_info* s, const game_state& gs) override {
+        const bool draw = picture.needs_drawing();
+        if (draw) picture.shown();
+        const auto end = std::chrono::steady_clock::now();
+        if (s == nullptr || wanted != s->name) return;
+        seconds += std::chrono::duration<double>(end - start).count();
+        allocations += g_allocations - allocations_at_start;
+        ++frames;
+        if (draw) ++drawn;
+        if (gs.tile_storage.in_use() > peak_tiles) peak_tiles = gs.tile_storage.in_use();
+        fallbacks = gs.tile_storage.heap_fallbacks() + gs.popup_storage.heap_fallbacks();
+    }
+};
+
+void run_scene(benchmark::State& state, const char* name) {
+    std::size_t frames = 0, allocations = 0, drawn = 0, peak_tiles = 0, fallbacks = 0;
+    for (auto _ : state) {
+        frame_meter meter(name);
+        scenes::play_scenes(meter);
+        state.SetIterationTime(meter.seconds / static_cast<double>(meter.frames));  // per frame
+        frames += meter.frames;
+        allocations += meter.allocations;
+        drawn += meter.drawn;
+        if (meter.peak_tiles > peak_tiles) peak_tiles = meter.peak_tiles;
+        fallbacks += meter.fallbacks;
+    }
+    const double n = static_cast<double>(frames);
+    state.counters["frames"] = n / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["drawn_share"] = static_cast<double>(drawn) / n;
+    state.counters["peak_tiles"] = static_cast<double>(peak_tiles);
+    state.counters["pool_misses"] = static_cast<double>(fallbacks);
+}
+
+}  // namespace
+}  // namespace nedor
+
+int main(int argc, char** argv) {
+    for (const nedor::scenes::scene_info& s : nedor::scenes::scene_list())
+        benchmark::RegisterBenchmark((std::string("frame/") + s.name).c_str(), nedor::run_scene, s.name)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

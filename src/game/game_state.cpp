@@ -1,0 +1,12 @@
+#include "game/game_state.h"
+
+namespace nedor {
+
+game_state::game_state() {
+    tile_list.reserve(256);
+    vanish_list.reserve(kTileBlocks);
+    popup_list.reserve(kPopupBlocks);
+    group_scratch.reserve(1024);
+}
+
+}  // namespace nedor
