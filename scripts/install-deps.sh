@@ -16,6 +16,9 @@ NEDOR_PACKAGES=(
   # the OpenGL and end-to-end tests: an X server without a screen (xauth for xvfb-run),
   # input, window information and screenshots
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+  # the install checks and the Debian package: the menu entry's and the metainfo's
+  # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack
+  desktop-file-utils appstream groff-base man-db dpkg-dev file
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game in build/ and starts it in the current display.
-#   sudo bash scripts/play.sh
+#   bash scripts/play.sh
+# Run it as yourself: only the package installation asks for root (through sudo, unless
+# you are root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,9 +15,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-# Under sudo the build runs as root, but the game runs as the user who owns the desktop
-# session (with that user's home, where the display's key usually is), so the display
-# lets it in.
+# Started under sudo anyway, the build runs as root, but the game runs as the user who
+# owns the desktop session (with that user's home, where the display's key usually is),
+# so the display lets it in.
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] &&
    runuser -u "$SUDO_USER" -- test -x build/nedor 2>/dev/null; then
   exec runuser -u "$SUDO_USER" -- build/nedor

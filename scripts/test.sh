@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test:
-#   1. the default build (build/): rules, OpenGL and end-to-end tests, in an Xvfb of
-#      our own (the OpenGL tests and the real executable need an X server);
+#   1. the default build (build/) with the developer tools: rules, OpenGL, end-to-end
+#      and install tests and the tools' tests, in an Xvfb of our own (the OpenGL tests
+#      and the real executable need an X server);
 #   2. the sanitizer build (build-asan/): the core and its rules tests under
 #      AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; any report fails.
-# Works as root in a fresh clone with no terminal (CI). Exits non-zero if anything failed.
-#   sudo bash scripts/test.sh
+# Works as root in a fresh clone with no terminal (CI), and as a user, for whom only the
+# package installation asks for root (through sudo). Exits non-zero if anything failed.
+#   bash scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,7 +52,7 @@ echo "test.sh: Xvfb on $DISPLAY"
 
 failed=()
 
-cmake --preset default
+cmake --preset default -DNEDOR_TOOLS=ON
 cmake --build --preset default -j"$JOBS"
 ctest --test-dir build --output-on-failure || failed+=("default build tests")
 

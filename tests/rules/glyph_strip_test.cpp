@@ -3,7 +3,9 @@
 // The strip must keep the format the text drawing relies on: 1277 x 53, white pixels
 // whose alpha alone carries 36 anti-aliased glyphs, each strictly inside its box of the
 // boundary table, with an empty column at every boundary so that a quad cut at the
-// boundaries never shows a sliver of the neighbouring glyph.
+// boundaries never shows a sliver of the neighbouring glyph. And text must read evenly:
+// laid out as draw_text lays it, the ink of any two neighbouring glyphs stands the same
+// distance apart.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -17,11 +19,17 @@
 #include "platform/embedded_data.h"
 #include "platform/png_image.h"
 #include "render/glyph_text.h"
+#include "render/recording_backend.h"
 
 namespace {
 
 using nedor::decode_png;
 using nedor::decoded_image;
+
+// Where a glyph's ink reaches across, in strip pixels (column x spans x to x + 1).
+struct ink_span {
+    float left, right;
+};
 
 class GlyphStrip : public ::testing::Test {
 protected:
@@ -63,6 +71,25 @@ protected:
     }
 
     static int glyph_index(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+
+    // The reach of glyph k's ink: in every row the outermost inked pixel's coverage tells
+    // how far into that pixel the outline's edge lies; the glyph reaches as far as its
+    // widest row.
+    static ink_span ink_of(int k) {
+        ink_span span{1e9f, -1e9f};
+        for (int y = 0; y < strip.height; ++y) {
+            int first = -1, last = -1;
+            for (int x = boundary(k) + 1; x < boundary(k + 1); ++x)
+                if (alpha(x, y) > 0) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (first < 0) continue;
+            span.left = std::min(span.left, first + 1 - alpha(first, y) / 255.0f);
+            span.right = std::max(span.right, last + alpha(last, y) / 255.0f);
+        }
+        return span;
+    }
 
     static const nedor::embedded_file* file;
     static bool decoded_ok;
@@ -139,6 +166,76 @@ TEST_F(GlyphStrip, GlyphsStandUprightOnOneBaseline) {
     const int x_height_top = highest_ink_row(glyph_index('x'));
     for (char c : std::string("0123456789bdfhkl"))
         EXPECT_LE(highest_ink_row(glyph_index(c)), x_height_top - 6) << "ascender of '" << c << "'";
+}
+
+TEST_F(GlyphStrip, EveryBoundaryHasAClearColumnOnEachSide) {
+    // Linear filtering reads a texel beyond the quad's edge; with a clear column on both
+    // sides of every boundary, that texel is never ink of the glyph next door.
+    for (int k = 0; k < nedor::GLYPH_COUNT; ++k) {
+        SCOPED_TRACE(testing::Message() << "glyph " << k);
+        EXPECT_EQ(column_peak(boundary(k) + 1), 0) << "ink right after the left boundary";
+        EXPECT_EQ(column_peak(boundary(k + 1) - 1), 0) << "ink right before the right boundary";
+    }
+}
+
+TEST_F(GlyphStrip, NeighboursInRunningTextStandEvenlyApart) {
+    // Every pair of digits (the score, the level, the high scores and the pop-ups) and the
+    // words of the title and the game-over line, at every scale the game draws text. The
+    // gap between two neighbours is measured on the screen, from draw_text's quads and
+    // texture coordinates: strip pixel p lies at u = p / 1277 of the texture (the table's
+    // coordinates divide by 1276, so this is not quite the box's own pixel).
+    //
+    // Tolerance: at one scale, the widest and the narrowest gap differ by at most half a
+    // pixel times the scale (measured: 0.2). The rest is the glyphs' anti-aliased edges,
+    // read back from 16 alpha levels.
+    std::vector<std::string> texts;
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b) texts.push_back(std::string{a, b});
+    texts.push_back("ned r");
+    texts.push_back("game over");
+
+    for (const float scale : {0.6f, 0.7f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        struct gap {
+            float size;
+            std::string where;
+        };
+        std::vector<gap> gaps;
+        for (const std::string& text : texts) {
+            nedor::recording_backend gl;
+            nedor::draw_text(gl, text, 0, 0, scale, 0);
+            const std::vector<nedor::recorded_quad> quads = gl.quads();
+            std::string glyph_chars;
+            for (char c : text)
+                if (c != ' ') glyph_chars += c;
+            ASSERT_EQ(quads.size(), glyph_chars.size()) << text;
+            // Screen x of each glyph's ink.
+            std::vector<ink_span> on_screen;
+            for (std::size_t i = 0; i < quads.size(); ++i) {
+                const nedor::recorded_vertex& lt = quads[i].corner[0];
+                const nedor::recorded_vertex& rb = quads[i].corner[2];
+                const ink_span ink = ink_of(glyph_index(glyph_chars[i]));
+                auto screen_x = [&](float p) {
+                    const float u = p / nedor::GLYPH_STRIP_WIDTH;
+                    return lt.x + (u - lt.s) / (rb.s - lt.s) * (rb.x - lt.x);
+                };
+                on_screen.push_back({screen_x(ink.left), screen_x(ink.right)});
+            }
+            for (std::size_t i = 0, j = 0; i + 1 < text.size(); ++i) {
+                if (text[i] == ' ') continue;
+                if (text[i + 1] != ' ')
+                    gaps.push_back({on_screen[j + 1].left - on_screen[j].right, text.substr(i, 2)});
+                ++j;
+            }
+        }
+        ASSERT_EQ(gaps.size(), 100u + 2 + 6);  // digit pairs, "ne" "ed", "ga" "am" "me" "ov" "ve" "er"
+        const auto [narrowest, widest] =
+            std::minmax_element(gaps.begin(), gaps.end(), [](const gap& a, const gap& b) { return a.size < b.size; });
+        EXPECT_LE(widest->size - narrowest->size, 0.5f * scale)
+            << "gaps range from " << narrowest->size << " px (\"" << narrowest->where << "\") to " << widest->size
+            << " px (\"" << widest->where << "\")";
+        EXPECT_GT(narrowest->size, 1.0f) << "\"" << narrowest->where << "\": neighbours nearly touch";
+    }
 }
 
 // A small PNG encoded in memory by libpng itself.

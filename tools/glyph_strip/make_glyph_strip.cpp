@@ -7,10 +7,18 @@
 // every boundary column is fully transparent, so neighbouring glyphs never touch.
 //
 // All glyphs share one vertical scale and one baseline, chosen so that the tallest
-// ascender and the deepest descender of the whole set fit the strip's height. The font's
-// own letters are narrower than the boxes, so every glyph is widened by one common factor
-// and its strokes thickened a little, then squeezed horizontally where it would still
-// overflow its box, and centred in the box.
+// ascender and the deepest descender of the whole set fit the strip's height.
+//
+// Across, the game draws each glyph as a quad the width of its whole box, from its left
+// boundary column on, times the text's scale, and puts one pixel between quads. Every
+// glyph fills its quad but for kSideClear pixels on each side, so in running text the
+// ink of any two neighbours stands the same distance apart: 2 * kSideClear * scale + 1
+// pixels, 5 at scale 1. The boxes are fixed by the game and do not follow the font's own
+// widths, so each glyph is stretched or squeezed across to its box; a stretched glyph is
+// thinned so that its strokes keep about the weight of the others. The ink is placed by
+// the game's own texture coordinates, which divide by 1276, one less than the strip's
+// width: a glyph late in the strip sits up to a pixel right of its box's middle, and
+// shows centred in its quad.
 //
 // Usage: make_glyph_strip <font.ttf> <out.png>
 
@@ -18,6 +26,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_BITMAP_H
+#include FT_BBOX_H
 #include <png.h>
 
 #include <algorithm>
@@ -39,9 +48,14 @@ constexpr int kHeight = nedor::GLYPH_STRIP_HEIGHT;
 // Look of the strip. Margins are in strip pixels, kept free of ink inside each box.
 constexpr double kTopMargin = 0.5;
 constexpr double kBottomMargin = 0.5;
-constexpr double kSideMargin = 0.25;
-constexpr double kWiden = 1.30;         // common horizontal stretch of every glyph
+constexpr int kSideClear = 2;           // clear pixels each side of the ink in a glyph's quad, at scale 1
+constexpr double kWiden = 1.30;         // usual stretch across: the height is fitted at it, stroke weight kept to it
 constexpr double kEmboldenX = 1.6;      // extra stroke weight, pixels, horizontal
+// Stretching a glyph across to a wide box makes its upright strokes heavier; this share of
+// the extra weight is taken off again by thinning the glyph, so a stretched glyph keeps
+// about the weight of the others. (The rest keeps even a glyph that is one upright stroke
+// stretchable.) A squeezed glyph gets lighter strokes, as a narrow glyph of the font has.
+constexpr double kStrokeKeep = 0.9;
 constexpr double kEmboldenY = 1.0;      // extra stroke weight, pixels, vertical
 
 // A failure that ends the run with one line on stderr.
@@ -123,11 +137,12 @@ private:
 };
 
 // Scales the loaded outline from font units to 26.6 strip pixels, sx across and sy up,
-// and thickens its strokes.
-FT_BBox shape(FT_Outline& outline, double sx, double sy) {
+// and thickens its strokes by bold_x pixels across and kEmboldenY up (a negative bold_x
+// thins them).
+FT_BBox shape(FT_Outline& outline, double sx, double sy, double bold_x = kEmboldenX) {
     FT_Matrix m{to_fixed(sx * 64.0), 0, 0, to_fixed(sy * 64.0)};
     FT_Outline_Transform(&outline, &m);
-    FT_Outline_EmboldenXY(&outline, to_26_6(kEmboldenX), to_26_6(kEmboldenY));
+    FT_Outline_EmboldenXY(&outline, to_26_6(bold_x), to_26_6(kEmboldenY));
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
     return box;
@@ -166,10 +181,70 @@ vertical_fit fit_vertically(font& f) {
     throw failure{"cannot fit the font's glyphs into the strip's height"};
 }
 
+// The ink's exact extent, 26.6 pixels: the outline's own bounding box, not the box of its
+// control points, which may stand outside a curve.
+FT_BBox exact_bounds(FT_Outline& outline) {
+    FT_BBox box;
+    FT_Outline_Get_BBox(&outline, &box);
+    return box;
+}
+
+// A glyph's shape across: its horizontal scale, font units to pixels, and how much its
+// upright strokes are thickened, pixels.
+struct across {
+    double sx;
+    double bold_x;
+};
+
+// The thickening at scale sx: beyond the common stretch, less by most of what the
+// stretch adds to the upright strokes; `stem` is the width of the font's upright stroke,
+// font units.
+across stroke_kept(double sx, const vertical_fit& fit, double stem) {
+    return {sx, kEmboldenX - kStrokeKeep * stem * std::max(0.0, sx - fit.scale * kWiden)};
+}
+
+// The shape across at which glyph `ch` is at most `wanted` (26.6 pixels) wide and as
+// close to it as 1/64 pixel allows.
+across fit_to_width(font& f, char ch, const vertical_fit& fit, double stem, FT_Pos wanted) {
+    auto width_at = [&](double sx) {
+        FT_Outline& outline = f.load_outline(ch);
+        const across a = stroke_kept(sx, fit, stem);
+        shape(outline, a.sx, fit.scale, a.bold_x);
+        const FT_BBox b = exact_bounds(outline);
+        return b.xMax - b.xMin;
+    };
+    // The width grows with the scale: halve the interval between a scale that fits and
+    // one that does not.
+    const double common = fit.scale * kWiden;
+    double fits = common / 64;
+    double too_wide = common;
+    if (width_at(fits) > wanted)
+        throw failure{std::string("the glyph '") + ch + "' is wider than its box even at its narrowest"};
+    while (width_at(too_wide) <= wanted) {
+        too_wide *= 2;
+        if (too_wide > 4 * common)
+            throw failure{std::string("the glyph '") + ch + "' cannot be stretched to the width of its box"};
+    }
+    for (int step = 0; step < 40; ++step) {
+        const double middle = (fits + too_wide) / 2;
+        (width_at(middle) <= wanted ? fits : too_wide) = middle;
+    }
+    return stroke_kept(fits, fit, stem);
+}
+
+// The width of the font's upright stroke, font units: the i is one stroke and its dot.
+double stem_width(font& f) {
+    const FT_BBox b = exact_bounds(f.load_outline('i'));
+    if (b.xMax <= b.xMin) throw failure{"the font's i has no width"};
+    return static_cast<double>(b.xMax - b.xMin);
+}
+
 // The strip: RGBA, white everywhere, alpha from the glyphs.
 std::vector<unsigned char> render_strip(font& f) {
     const auto& bounds = nedor::glyphs().glyph_pixel_x;
+    const auto& tex_u = nedor::glyphs().glyph_tex_u;
     const vertical_fit fit = fit_vertically(f);
+    const double stem = stem_width(f);
 
     std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4, 255);
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
@@ -178,27 +253,33 @@ std::vector<unsigned char> render_strip(font& f) {
         const int box_left = static_cast<int>(bounds[k]) + 1;  // first column after the boundary
         const int box_right = static_cast<int>(bounds[k + 1]);  // the next boundary, kept empty
         const int inner = box_right - box_left;
-        const double room = inner - 2 * kSideMargin;
 
-        // Widen by the common factor; squeeze where the glyph would then overflow.
-        double sx = fit.scale * kWiden;
-        FT_BBox b = shape(f.load_outline(kGlyphChars[k]), sx, fit.scale);
-        for (int attempt = 0; (b.xMax - b.xMin) / 64.0 > room; ++attempt) {
-            if (attempt == 50)
-                throw failure{std::string("cannot fit the glyph '") + kGlyphChars[k] + "' into its box"};
-            sx *= std::min(0.999, room / ((b.xMax - b.xMin) / 64.0));
-            b = shape(f.load_outline(kGlyphChars[k]), sx, fit.scale);
-        }
+        // Where the ink goes, in bitmap pixels (from the column after the boundary). The
+        // quad's texture coordinates run from tex_u[k] to tex_u[k + 1] across its width
+        // w, and strip pixel p lies at u = p / kWidth of the texture, so the place o
+        // pixels into the quad (at scale 1) shows strip pixel kWidth * u.
+        const double w = bounds[k + 1] - bounds[k];
+        auto bitmap_x = [&](double o) { return kWidth * (tex_u[k] + o / w * (tex_u[k + 1] - tex_u[k])) - box_left; };
+        const FT_Pos ink_left = static_cast<FT_Pos>(std::ceil(bitmap_x(kSideClear) * 64));
+        const FT_Pos ink_right = static_cast<FT_Pos>(std::floor(bitmap_x(w - kSideClear) * 64));
+        // The column after the boundary and the one before the next stay clear whatever
+        // the spacing: filtering reads a texel beyond the quad's edge.
+        if (ink_left < 64 || ink_right > to_26_6(inner - 1) || ink_right <= ink_left)
+            throw failure{std::string("the box of the glyph '") + kGlyphChars[k] + "' has no room for its ink"};
+
+        const across a = fit_to_width(f, kGlyphChars[k], fit, stem, ink_right - ink_left);
         FT_Outline& outline = f.load_outline(kGlyphChars[k]);
-        b = shape(outline, sx, fit.scale);
+        const FT_BBox b = shape(outline, a.sx, fit.scale, a.bold_x);
+        const FT_BBox extent = exact_bounds(outline);
 
-        // Centre across the box, stand on the common baseline. Bitmap coordinates have
-        // the origin at the box's bottom-left corner, y up.
-        const FT_Pos dx = to_26_6(inner / 2.0) - (b.xMin + b.xMax) / 2;
+        // The ink from its left edge on, the glyph on the common baseline. Bitmap
+        // coordinates have y up from the bottom edge.
+        const FT_Pos dx = ink_left - extent.xMin;
         const FT_Pos dy = to_26_6(fit.baseline);
         FT_Outline_Translate(&outline, dx, dy);
-        // Ink outside the bitmap would be cut off silently: refuse instead.
-        if (b.xMin + dx < 0 || b.xMax + dx > to_26_6(inner) || b.yMin + dy < 0 || b.yMax + dy > to_26_6(kHeight))
+        // Ink outside the bitmap would be cut off silently, ink beyond its place would
+        // spoil the spacing: refuse instead.
+        if (extent.xMax + dx > ink_right || b.yMin + dy < 0 || b.yMax + dy > to_26_6(kHeight))
             throw failure{std::string("the glyph '") + kGlyphChars[k] + "' does not fit its box"};
 
         std::vector<unsigned char> coverage(static_cast<std::size_t>(inner) * kHeight, 0);
