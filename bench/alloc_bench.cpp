@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "render/picture_keeper.h"
+#include "draw/picture_keeper.h"
 #include "scenes.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "draw/recording_backend.h"
 #include "game/board.h"
 #include "game/clearing.h"
-#include "game/constants.h"
 #include "game/frame.h"
 #include "game/headless_game.h"
 #include "game/title.h"
-#include "render/recording_backend.h"
+#include "values/constants.h"
 
 namespace nedor {
 namespace {
@@ -30,11 +30,7 @@ using bench_game = headless_game;
 // A new game's refill, run to the end and until the board rests. False if it never does.
 bool fill_board(bench_game& g) {
     start_game(g.gs);
-    for (int i = 0; i < 2000; ++i) {
-        if (!g.gs.spawn_active && board_at_rest(g.gs)) return g.gs.tile_list.count() == 117;
-        g.frame();
-    }
-    return false;
+    return g.settle(2000) && g.gs.tile_list.count() == 117;
 }
 
 std::unique_ptr<bench_game> full_board(benchmark::State& state) {

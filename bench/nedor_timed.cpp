@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/program.h"
+#include "program/program.h"
 
 namespace {
 

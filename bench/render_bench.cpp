@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "game/constants.h"
-#include "platform/heap_policy.h"
-#include "render/draw_batches.h"
-#include "render/gl_backend.h"
-#include "render/gl_presenter.h"
-#include "render/recording_backend.h"
-#include "render/gl_setup.h"
+#include "base/heap_policy.h"
+#include "draw/draw_batches.h"
+#include "draw/recording_backend.h"
+#include "opengl/gl_backend.h"
+#include "opengl/gl_presenter.h"
+#include "opengl/gl_setup.h"
 #include "scenes.h"
+#include "values/constants.h"
 
 namespace nedor {
 namespace {

@@ -1,6 +1,6 @@
 # Writes a C++ source that holds the bytes of each asset under its file name.
 # Usage: cmake -DOUTPUT=out.cpp -DASSETS="a.png;b.png" -P embed_assets.cmake
-set(body "// Generated at build time from assets/: do not edit.\n#include \"platform/embedded_data.h\"\n\nnamespace nedor {\nnamespace {\n")
+set(body "// Generated at build time from assets/: do not edit.\n#include \"base/embedded_data.h\"\n\nnamespace nedor {\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(asset IN LISTS ASSETS)

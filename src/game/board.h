@@ -3,8 +3,8 @@
 // a walk sweeping back and forth) and the collapse of empty columns toward the middle.
 #pragma once
 
+#include "base/random_source.h"
 #include "game/game_state.h"
-#include "platform/random_source.h"
 
 namespace nedor {
 

@@ -4,7 +4,7 @@
 // group of more than 6 starts a refill.
 #include "game/clearing.h"
 
-#include "render/popup.h"
+#include "game/popup.h"
 
 namespace nedor {
 

@@ -2,14 +2,14 @@
 // where the order says; each step that belongs to a rule lives in the file named after it.
 #include "game/frame.h"
 
+#include "draw/light_quads.h"
 #include "game/board.h"
 #include "game/clearing.h"
 #include "game/game_over.h"
 #include "game/hud.h"
 #include "game/levels.h"
+#include "game/popup.h"
 #include "game/title.h"
-#include "render/light_quads.h"
-#include "render/popup.h"
 
 namespace nedor {
 
@@ -38,37 +38,60 @@ void draw_and_move_tiles(game_state& gs, draw_api& gl) {
     });
 }
 
-void vanishing_pass(game_state& gs, draw_api& gl) {
-    gl.set_blend(blend_mode::additive);
-    gs.vanish_list.walk([&](tiles& t) {
-        t.vel.y = t.vel.y - t.nedor_speed;
-        t.nedor(gs, gl);
-    });
-}
-
 }  // namespace
 
 void start_game_state(game_state& gs, clock_source& clock) { gs.last_drop_time = clock.now_ms(); }
 
 void run_frame(game_state& gs, frame_io& io) {
-    draw_api& gl = io.gl;
+    backdrop_steps(io.gl);                            // 1, 2
+    board_steps(gs, io.gl);                           // 3 to 7
+    rule_steps(gs, io);                               // 8 to 11
+    late_steps(gs, io);                               // 12 to 18
+}
+
+void backdrop_steps(draw_api& gl) {
     draw_background(gl);                              // 1
     gl.set_blend(blend_mode::normal);                 // 2
     gl.use_light_program(true);
+}
+
+void board_steps(game_state& gs, draw_api& gl) {
     empty_grid(gs);                                   // 3
     draw_and_move_tiles(gs, gl);                      // 4 to 6
     judging_pass(gs);                                 // 7
+}
+
+void rule_steps(game_state& gs, frame_io& io) {
     level_check(gs);                                  // 8
     if (gs.spawn_active) drop_spawner(gs, io.rng);    // 9
     collapse_step(gs);                                // 10
     click_step(gs, io);                               // 11
-    draw_level_meter(gs, gl);                         // 12
-    vanishing_pass(gs, gl);                           // 13
+}
+
+void late_steps(game_state& gs, frame_io& io) {
+    draw_api& gl = io.gl;
+    level_meter_step(gs, gl);                         // 12
+    vanishing_step(gs, gl);                           // 13
     draw_side_lights(gl);                             // 14
     popup_pass(gs, gl);                               // 15
     draw_score_text(gs, gl);                          // 16
     if (game_is_over(gs)) game_over_step(gs, io);     // 17
-    title_step(gs, io);                               // 18
+    draw_title_screen(gs, gl);                        // 18
+    title_step(gs, io);
+}
+
+void level_meter_step(game_state& gs, draw_api& gl) {
+    ease_meter_fill(gs);
+    draw_level_meter(gs, gl);
+    fade_level_flash(gs);
+}
+
+void vanishing_step(game_state& gs, draw_api& gl) {
+    gl.set_blend(blend_mode::additive);
+    gs.vanish_list.walk([&](tiles& t) {
+        t.vel.y = t.vel.y - t.nedor_speed;
+        t.nedor(gs, gl);
+    });
 }
 
 // A level-up flash that is still fading owes the board a refill (its end restarts the

@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "platform/decimal_text.h"
-#include "render/glyph_text.h"
+#include "base/decimal_text.h"
+#include "draw/glyph_text.h"
 
 namespace nedor {
 

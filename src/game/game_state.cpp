@@ -3,8 +3,6 @@
 namespace nedor {
 
 game_state::game_state() {
-    tile_list.reserve(256);
-    vanish_list.reserve(kTileBlocks);
     popup_list.reserve(kPopupBlocks);
     group_scratch.reserve(1024);
 }

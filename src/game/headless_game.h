@@ -6,9 +6,13 @@
 
 #include <cstdint>
 
+#include "base/clock_source.h"
+#include "base/input_counters.h"
+#include "base/random_source.h"
+#include "draw/null_backend.h"
+#include "game/board.h"
 #include "game/frame.h"
 #include "game/game_state.h"
-#include "render/null_backend.h"
 
 namespace nedor {
 
@@ -41,6 +45,16 @@ struct headless_game {
         input.pointer_x = x;
         input.pointer_y = y;
         ++input.left_presses;
+    }
+
+    // No refill under way and every tile at rest in its own cell.
+    bool settled() const { return !gs.spawn_active && board_at_rest(gs); }
+
+    // Whole frames, drawn into nothing, until the board has settled; false if it has not
+    // after `max_frames`.
+    bool settle(int max_frames) {
+        for (int i = 0; i < max_frames && !settled(); ++i) frame();
+        return settled();
     }
 };
 

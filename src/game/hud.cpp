@@ -1,16 +1,17 @@
 // The HUD. The level meter's fill eases toward level_points / level_goal by a tenth of
 // the gap per frame, shrinks by 5 % in every frame where no group can be clicked and
 // fades out below 0.05; the level-up flash fades by 2 % per frame and, when it dies out,
-// restarts the drop spawner. The side lights and the warm glow come after the vanishing
-// tiles; the glow is drawn with no programme and leaves none current. The score sits
-// centred on the score line, the level number above the meter (hidden on the title
-// screen).
+// restarts the drop spawner. The easing comes before the meter is drawn and the flash's
+// fade after it, so the meter shows the eased fill and the flash as it stood. The side
+// lights and the warm glow come after the vanishing tiles; the glow is drawn with no
+// programme and leaves none current. The score sits centred on the score line, the level
+// number above the meter (hidden on the title screen).
 #include "game/hud.h"
 
+#include "base/decimal_text.h"
+#include "draw/glyph_text.h"
+#include "draw/light_quads.h"
 #include "game/levels.h"
-#include "platform/decimal_text.h"
-#include "render/glyph_text.h"
-#include "render/light_quads.h"
 
 namespace nedor {
 
@@ -26,7 +27,19 @@ void ease_meter(game_state& gs) {
 
 }  // namespace
 
-void draw_level_meter(game_state& gs, draw_api& gl) {
+void ease_meter_fill(game_state& gs) {
+    if (gs.level_points > 0 || gs.no_moves) {
+        if (!gs.no_moves) {
+            ease_meter(gs);
+        } else {
+            gs.meter_fill = gs.meter_fill * 0.95f;
+        }
+    } else {
+        gs.meter_fill = 0;
+    }
+}
+
+void draw_level_meter(const game_state& gs, draw_api& gl) {
     gl.set_falloff(0.1f);
     gl.color(1, 1, 1, 0.333f);
     draw_meter_frame(gl);
@@ -36,34 +49,31 @@ void draw_level_meter(game_state& gs, draw_api& gl) {
 
     if (gs.level_points > 0 || gs.no_moves) {
         // The fill shows in the featured colour of the level to come; after the last
-        // level comes the first.
+        // level comes the first. While no group is left it fades out as it shrinks.
         const int next = gs.level == LEVEL_COUNT ? 1 : gs.level + 1;
         const color& k = palette[level_color_to[next]];
         gl.color(k.r, k.g, k.b, 0.9f);
-        if (!gs.no_moves) {
-            ease_meter(gs);
-        } else {
-            gs.meter_fill = gs.meter_fill * 0.95f;
-            if (gs.meter_fill < 0.05f) gl.color(k.r, k.g, k.b, gs.meter_fill / 0.05f);
-        }
+        if (gs.no_moves && gs.meter_fill < 0.05f) gl.color(k.r, k.g, k.b, gs.meter_fill / 0.05f);
         draw_meter_fill(gl, gs.meter_fill);
-    } else {
-        gs.meter_fill = 0;
     }
 
     if (gs.level_flash != 0) {
         // The whole meter and a round light at its top, in the colour of the level just
-        // reached; the fill gets a second easing step in this frame.
+        // reached.
         const color& k = palette[level_color_to[gs.level]];
         gl.color(k.r, k.g, k.b, gs.level_flash);
-        ease_meter(gs);
         draw_meter_fill(gl, 1.0f);
         draw_gradient_quad(gl, k, k, SCREEN_WIDTH - 90, 5, 70, 70, gs.level_flash, gs.level_flash, 0);
-        gs.level_flash = gs.level_flash * 0.98f;
-        if (gs.level_flash < 0.001f) {
-            gs.level_flash = 0;
-            gs.spawn_active = 1;
-        }
+    }
+}
+
+void fade_level_flash(game_state& gs) {
+    if (gs.level_flash == 0) return;
+    ease_meter(gs);  // the fill's second easing step in a flash frame, whatever the board
+    gs.level_flash = gs.level_flash * 0.98f;
+    if (gs.level_flash < 0.001f) {
+        gs.level_flash = 0;
+        gs.spawn_active = 1;
     }
 }
 

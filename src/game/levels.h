@@ -1,19 +1,16 @@
-// Levels and their colours: the palette of colour numbers, each level's range of colours
-// and featured colour, the level check and the colour choice for a new tile.
+// Levels and their colours: each level's range of colour numbers (indices into the
+// palette) and featured colour, the level check and the colour choice for a new tile.
 #pragma once
 
 #include <array>
 
+#include "base/random_source.h"
 #include "game/game_state.h"
-#include "platform/random_source.h"
-#include "values/color.h"
+#include "tiles/palette.h"
 
 namespace nedor {
 
 constexpr int LEVEL_COUNT = 28;
-
-// Colour of each colour number 0 to 10.
-extern const std::array<color, 11> palette;
 
 // Per level (entry 0 never used), the two ends of the range of colour numbers that drop,
 // in either order; level_color_to holds the level's featured colour.

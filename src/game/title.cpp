@@ -3,13 +3,14 @@
 // frame, so back on the title screen it settles below its first opacity. The score line
 // glides back to y 15 after a game over. In title mode the high-score table shows,
 // decorative tiles appear more than 100 ms apart and go straight into their vanishing
-// animation, and a click starts a game.
+// animation, and a click starts a game. The step draws first and then changes what it
+// drew: the title and the line where the last frame left them.
 #include "game/title.h"
 
 #include <cstdint>
 
+#include "draw/glyph_text.h"
 #include "game/game_over.h"
-#include "render/glyph_text.h"
 
 namespace nedor {
 
@@ -39,12 +40,17 @@ void start_game(game_state& gs) {
     gs.title_mode = 0;
 }
 
-void title_step(game_state& gs, frame_io& io) {
-    draw_api& gl = io.gl;
+void draw_title_screen(const game_state& gs, draw_api& gl) {
     if (gs.title_alpha > 0.01f) {
         gl.color(1, 1, 1, gs.title_alpha);
         draw_text(gl, "ned r", -48, gs.panel_y, 1.0f, 1);
     }
+    if (!gs.title_mode) return;
+    gl.color(1, 1, 1, 0.333f);
+    draw_high_scores(gs, gl);
+}
+
+void title_step(game_state& gs, frame_io& io) {
     if (gs.game_started) gs.title_alpha = gs.title_alpha * 0.98f;
 
     if (gs.panel_return) {
@@ -55,8 +61,6 @@ void title_step(game_state& gs, frame_io& io) {
     if (!gs.title_mode) return;
     gs.panel_return = 1;
     gs.title_alpha = gs.title_alpha + (0.25f - gs.title_alpha) * 0.05f;
-    gl.color(1, 1, 1, 0.333f);
-    draw_high_scores(gs, gl);
 
     // Unsigned 32-bit difference: correct across a wrap of the millisecond clock.
     const std::uint32_t elapsed = io.clock.now_ms() - gs.last_drop_time;

@@ -6,6 +6,10 @@
 
 namespace nedor {
 
+// Step 18 draws the title text (while it shows) and, in title mode, the high-score table;
+// then title_step fades the title, glides the score line, drops a decorative tile and
+// reads the click that starts a game.
+void draw_title_screen(const game_state& gs, draw_api& gl);
 void title_step(game_state& gs, frame_io& io);
 
 // What the title screen's click does: a refill of the empty board from column 8, level 1.

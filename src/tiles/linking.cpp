@@ -8,13 +8,13 @@
 // still running, and never follows a link to a tile that has left the board.
 #include <cmath>
 
-#include "game/game_state.h"
-#include "render/light_quads.h"
+#include "draw/light_quads.h"
+#include "tiles/board_state.h"
 #include "tiles/tiles.h"
 
 namespace nedor {
 
-void tiles::judge(game_state& gs) {
+void tiles::judge(board_state& board) {
     if (!lock) return;
     linked = 0;
     neighborslist.clear();
@@ -22,7 +22,7 @@ void tiles::judge(game_state& gs) {
 
     auto examine = [&](bool position_ok, int column, int row, bool side_by_side, std::uint8_t bit) {
         if (!position_ok || row < 0 || row >= GRID_ROWS) return;
-        tiles* candidate = gs.grid[column][row];
+        tiles* candidate = board.grid[column][row];
         if (candidate == nullptr || candidate->typ != typ) return;
         const float offset = side_by_side ? pos.y - candidate->pos.y : pos.x - candidate->pos.x;
         if (!(std::fabs(offset) < 5)) return;
@@ -36,7 +36,7 @@ void tiles::judge(game_state& gs) {
     examine(slot_y < 12, slot_x, slot_y + 1, false, LINK_ABOVE);
 }
 
-void tiles::destroy(game_state& gs, draw_api& gl, tile_group& group) {
+void tiles::destroy(board_state& board, draw_api& gl, tile_group& group) {
     // The flash over the tile, drawn at once.
     gl.set_falloff(0.9321f);
     draw_gradient_quad(gl, YELLOW, YELLOW, pos.x - 0.5f * size.x, pos.y - 0.5f * size.y, size.x, size.y, 1, 1, 0);
@@ -44,14 +44,14 @@ void tiles::destroy(game_state& gs, draw_api& gl, tile_group& group) {
 
     // Unlink: out of the lists of every neighbour listed by a board tile, so the walk below
     // cannot come back to it through them.
-    gs.tile_list.each([&](tiles& t) { t.neighborslist.each([&](tiles& n) { n.neighborslist.remove(this); }); });
+    board.tile_list.each([&](tiles& t) { t.neighborslist.each([&](tiles& n) { n.neighborslist.remove(this); }); });
 
     // Our own list is not cleaned: a tile collected deeper down may be reached again from
     // it, which appends that tile once more (the caller drops repeats).
     collecting = true;
     neighborslist.walk([&](tiles& n) {
         if (n.collecting || n.off_board) return;
-        n.destroy(gs, gl, group);
+        n.destroy(board, gl, group);
     });
     collecting = false;
 }

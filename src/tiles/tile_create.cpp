@@ -1,14 +1,14 @@
 // Making a tile, and taking one off the board.
-#include "game/game_state.h"
-#include "game/levels.h"
-#include "platform/random_source.h"
+#include "base/random_source.h"
+#include "tiles/board_state.h"
+#include "tiles/palette.h"
 #include "tiles/tiles.h"
 
 namespace nedor {
 
-tiles* tiles::Create(game_state& gs, random_source& rng, int column, int row, vec2d size, color col,
+tiles* tiles::Create(board_state& board, random_source& rng, int column, int row, vec2d size, color col,
                      std::uint8_t colour_number, float bounce) {
-    auto t = std::allocate_shared<tiles>(pool_allocator<tiles>(gs.tile_storage));
+    auto t = std::allocate_shared<tiles>(pool_allocator<tiles>(board.tile_storage));
     t->slot_x = column;
     t->slot_y = row;
     // The start height uses the width: tiles are square.
@@ -31,27 +31,27 @@ tiles* tiles::Create(game_state& gs, random_source& rng, int column, int row, ve
     t->go = 0;
     t->linked = 0;
     tiles* raw = t.get();
-    gs.tile_list.append(std::move(t));
+    board.tile_list.append(std::move(t));
     return raw;
 }
 
-void leave_board(game_state& gs, tiles& t) {
+void leave_board(board_state& board, tiles& t) {
     // No tile still on the board may keep a link to it: a stale link would let a later
     // clear collect it again, or reach it after it has gone.
-    gs.tile_list.each([&](tiles& other) { other.neighborslist.remove(&t); });
+    board.tile_list.each([&](tiles& other) { other.neighborslist.remove(&t); });
     t.neighborslist.clear();
     t.off_board = true;
-    gs.vanish_list.append(gs.tile_list.handle_of(&t));
-    gs.tile_list.remove(&t);
+    board.vanish_list.append(board.tile_list.handle_of(&t));
+    board.tile_list.remove(&t);
 }
 
 int tiles::CompareSize(const tiles& a, const tiles& b) { return a.size.x > b.size.x ? 1 : 0; }
 int tiles::CompareY(const tiles& a, const tiles& b) { return a.slot_y > b.slot_y ? 1 : 0; }
 int tiles::CompareX(const tiles& a, const tiles& b) { return a.slot_x > b.slot_x ? 1 : 0; }
 
-void sort_tiles(game_state& gs) {
-    gs.tile_list.sort(tiles::CompareY);
-    gs.tile_list.sort(tiles::CompareX);
+void sort_tiles(board_state& board) {
+    board.tile_list.sort(tiles::CompareY);
+    board.tile_list.sort(tiles::CompareX);
 }
 
 }  // namespace nedor

@@ -1,9 +1,9 @@
 // Tile drawing as soft lights: the shadow, the board tile (motion streak, halo, body and
 // link lights) and one frame of the vanishing animation, in which a cleared tile rises,
 // grows and fades and finally takes itself out of vanish_list.
-#include "game/game_state.h"
-#include "render/draw_api.h"
-#include "render/light_quads.h"
+#include "draw/draw_api.h"
+#include "draw/light_quads.h"
+#include "tiles/board_state.h"
 #include "tiles/tiles.h"
 
 namespace nedor {
@@ -56,10 +56,10 @@ void tiles::draw(draw_api& gl) const {
                            0.5f * size.y, 1, 1, 0);
 }
 
-void tiles::nedor(game_state& gs, draw_api& gl) {
+void tiles::nedor(board_state& board, draw_api& gl) {
     fade = fade * 0.99f;
     if (fade < 0.01f) {
-        gs.vanish_list.remove(this);
+        board.vanish_list.remove(this);
         return;
     }
     pos = pos.addv(vel);

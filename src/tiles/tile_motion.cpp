@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "tiles/board_state.h"
 #include "tiles/tiles.h"
 
 namespace nedor {
@@ -21,10 +21,10 @@ bool in_grid(int column, int row) { return column >= 0 && column < GRID_COLUMNS 
 
 }  // namespace
 
-void tiles::move(game_state& gs) {
+void tiles::move(board_state& board) {
     // 1. Row and rest height from the tile's place in the list.
     tiles* below = nullptr;
-    tiles* previous = gs.tile_list.before(this);
+    tiles* previous = board.tile_list.before(this);
     if (previous != nullptr && slot_y >= 0) {
         below = previous;
         slot_y = below->slot_x == slot_x ? below->slot_y + 1 : 0;
@@ -35,8 +35,8 @@ void tiles::move(game_state& gs) {
 
     // 2 to 4. Enter the tile into the board.
     lock = 0;
-    if (slot_x >= 0 && slot_x < GRID_COLUMNS) gs.column_top[slot_x] = slot_y;
-    if (in_grid(slot_x, slot_y)) gs.grid[slot_x][slot_y] = this;
+    if (slot_x >= 0 && slot_x < GRID_COLUMNS) board.column_top[slot_x] = slot_y;
+    if (in_grid(slot_x, slot_y)) board.grid[slot_x][slot_y] = this;
 
     // 5 to 7. Damping, and resting on the tile below once inside the window.
     const float damping = linked ? bounce * 0.5f : bounce;

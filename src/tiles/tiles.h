@@ -13,15 +13,21 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ordered_list.h"
+#include "base/ordered_list.h"
 #include "values/color.h"
 #include "values/vec2d.h"
 
 namespace nedor {
 
-struct game_state;
+struct board_state;
 struct draw_api;
 class random_source;
+
+// Link bits of a tile's `where`.
+constexpr unsigned char LINK_ABOVE = 1;
+constexpr unsigned char LINK_BELOW = 2;
+constexpr unsigned char LINK_LEFT = 4;
+constexpr unsigned char LINK_RIGHT = 8;
 
 struct tiles;
 using tile_handle = std::shared_ptr<tiles>;
@@ -55,15 +61,15 @@ struct tiles {
     // Makes a tile in `column`, `row` and appends it to tile_list. Row -1 is a title-screen
     // drop: random height in [272, 800) and the plain DARK_RED shadow. Draws one or two
     // random reals (height for row -1, then nedor_speed).
-    static tiles* Create(game_state& gs, random_source& rng, int column, int row, vec2d size,
+    static tiles* Create(board_state& board, random_source& rng, int column, int row, vec2d size,
                          color col, std::uint8_t colour_number, float bounce);
 
-    void move(game_state& gs);                    // one frame of fall, stack and slide
-    void judge(game_state& gs);                   // find same-coloured lined-up neighbours
-    void destroy(game_state& gs, draw_api& gl, tile_group& group);  // collect the group
+    void move(board_state& board);                // one frame of fall, stack and slide
+    void judge(board_state& board);               // find same-coloured lined-up neighbours
+    void destroy(board_state& board, draw_api& gl, tile_group& group);  // collect the group
     void draw_shadow(draw_api& gl) const;
     void draw(draw_api& gl) const;
-    void nedor(game_state& gs, draw_api& gl);     // one frame of vanishing
+    void nedor(board_state& board, draw_api& gl); // one frame of vanishing
 
     // Orderings for the list sort: 1 when a is the greater, else 0.
     static int CompareSize(const tiles& a, const tiles& b);
@@ -73,9 +79,9 @@ struct tiles {
 
 // Takes a tile off the board into vanish_list: it leaves tile_list, no neighbour list
 // keeps it, and its own neighbour list is emptied.
-void leave_board(game_state& gs, tiles& t);
+void leave_board(board_state& board, tiles& t);
 
 // Sorts tile_list by column, then by row within a column (two stable sorts).
-void sort_tiles(game_state& gs);
+void sort_tiles(board_state& board);
 
 }  // namespace nedor

@@ -11,10 +11,9 @@
 #include <new>
 #include <string>
 
-#include "game/board.h"
+#include "draw/picture_keeper.h"
 #include "game/headless_game.h"
 #include "game/title.h"
-#include "render/picture_keeper.h"
 #include "scenes.h"
 
 namespace {
@@ -84,8 +83,7 @@ TEST(NoAllocation, ASettledFrameAllocatesNothing) {
     headless_game g;
     picture_keeper picture;
     start_game(g.gs);
-    for (int i = 0; i < 2000 && !(!g.gs.spawn_active && board_at_rest(g.gs)); ++i) g.frame();
-    ASSERT_TRUE(board_at_rest(g.gs));
+    ASSERT_TRUE(g.settle(2000));
     ASSERT_EQ(g.gs.tile_list.count(), 117u);
     const std::size_t before = g_allocations;
     for (int i = 0; i < 100; ++i) {

@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
-#include "game/constants.h"
-#include "game/frame.h"
+#include "game/headless_game.h"
 #include "game/levels.h"
 #include "game/title.h"
 #include "gl_context.h"
-#include "render/gl_backend.h"
-#include "render/null_backend.h"
+#include "opengl/gl_backend.h"
+#include "values/constants.h"
 
 namespace nedor::test {
 namespace {
@@ -86,10 +84,8 @@ std::string describe(const rgb& c) {
 
 class board_picture : public gl_context_test {
 protected:
-    game_state gs;
-    input_counters input;
-    random_source rng;
-    manual_clock clock;
+    headless_game game;
+    game_state& gs = game.gs;
 
     void SetUp() override {
         gl_context_test::SetUp();
@@ -101,27 +97,15 @@ protected:
     // Play starts as the title screen's click starts it; then whole frames run with
     // nothing drawn until the refill is over and the board has come to rest.
     void fill_board_headless() {
-        start_game_state(gs, clock);
         start_game(gs);
-
-        null_backend nothing;
-        frame_io io{nothing, input, rng, clock};
-        int frames = 0;
-        while (frames < 2000 && !(!gs.spawn_active && board_at_rest(gs))) {
-            run_frame(gs, io);
-            clock.now += 16;
-            ++frames;
-        }
-        ASSERT_FALSE(gs.spawn_active) << "the refill was still running after " << frames << " frames";
-        ASSERT_TRUE(board_at_rest(gs)) << "the board had not come to rest after " << frames << " frames";
+        ASSERT_TRUE(game.settle(2000)) << "the refill was still running, or the board had not come to rest, after 2000 frames";
         ASSERT_EQ(gs.tile_list.count(), 117u);
     }
 
     // One frame of the settled board through the OpenGL backend, read back.
     screen_grab draw_one_frame() {
         gl_backend gl(res_);
-        frame_io io{gl, input, rng, clock};
-        run_frame(gs, io);
+        game.frame(gl);
         return grab();
     }
 

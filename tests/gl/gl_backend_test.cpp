@@ -2,7 +2,7 @@
 #include <GL/glew.h>
 
 #include "gl_context.h"
-#include "render/gl_backend.h"
+#include "opengl/gl_backend.h"
 
 namespace nedor::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/constants.h"
+#include "values/constants.h"
 
 namespace nedor::test {
 

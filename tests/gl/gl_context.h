@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "render/gl_setup.h"
+#include "opengl/gl_setup.h"
 
 struct GLFWwindow;
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "game/constants.h"
+#include "base/embedded_data.h"
+#include "draw/light_quads.h"
+#include "draw/shader_sources.h"
 #include "gl_context.h"
-#include "platform/embedded_data.h"
-#include "render/gl_backend.h"
-#include "render/light_quads.h"
-#include "render/shader_sources.h"
+#include "opengl/gl_backend.h"
+#include "values/constants.h"
 
 namespace nedor::test {
 namespace {

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string>
 
-#include "game/constants.h"
+#include "base/embedded_data.h"
+#include "draw/glyph_text.h"
+#include "draw/light_quads.h"
 #include "gl_context.h"
-#include "platform/embedded_data.h"
-#include "render/gl_backend.h"
-#include "render/glyph_text.h"
-#include "render/light_quads.h"
+#include "opengl/gl_backend.h"
+#include "values/constants.h"
 
 namespace nedor::test {
 namespace {

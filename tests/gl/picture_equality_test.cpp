@@ -12,15 +12,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/constants.h"
 #include "gl_context.h"
+#include "values/constants.h"
 
 #include <GLFW/glfw3.h>
 
-#include "render/draw_batches.h"
-#include "render/gl_backend.h"
-#include "render/gl_presenter.h"
-#include "render/recording_backend.h"
+#include "draw/draw_batches.h"
+#include "draw/recording_backend.h"
+#include "opengl/gl_backend.h"
+#include "opengl/gl_presenter.h"
 #include "scenes.h"
 
 namespace nedor::test {

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "game/constants.h"
+#include "draw/light_quads.h"
 #include "gl_context.h"
-#include "render/gl_backend.h"
-#include "render/light_quads.h"
+#include "opengl/gl_backend.h"
+#include "values/constants.h"
 
 namespace nedor::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/block_pool.h"
+#include "base/random_source.h"
 #include "game/game_state.h"
-#include "platform/block_pool.h"
-#include "platform/random_source.h"
-#include "render/popup.h"
+#include "game/popup.h"
 #include "tiles/tiles.h"
 
 namespace nedor {

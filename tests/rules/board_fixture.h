@@ -1,6 +1,5 @@
-// A fresh game state with scripted input, a fixed random source, a fake clock and the
-// recording backend, plus helpers to lay tiles on the board and run the board's part of
-// a frame (grid emptied, tiles drawn and moved, judging pass).
+// A fresh headless game with the recording backend, plus helpers to lay tiles on the board
+// and to run the board's phases of the real frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "draw/recording_backend.h"
 #include "game/board.h"
 #include "game/frame.h"
+#include "game/headless_game.h"
 #include "game/levels.h"
 #include "game/title.h"
-#include "render/recording_backend.h"
 
 namespace nedor::testing {
 
@@ -23,12 +23,12 @@ inline float column_x(int column) { return column * TILE_SIZE - BOARD_SHIFT; }
 
 class board_fixture : public ::testing::Test {
 protected:
-    game_state gs;
+    headless_game game;
     recording_backend gl;
-    input_counters input;
-    random_source rng;
-    manual_clock clock;
-    frame_io io{gl, input, rng, clock};
+    game_state& gs = game.gs;
+    input_counters& input = game.input;
+    random_source& rng = game.rng;
+    frame_io io = game.io(gl);
 
     // Starts play on an empty board as the title screen's click does.
     void start_play() { start_game(gs); }
@@ -48,28 +48,13 @@ protected:
         t->lock = 1;
     }
 
-    void empty_grid() {
-        for (auto& column : gs.grid)
-            for (tiles*& cell : column) cell = nullptr;
-    }
+    // Steps 3 to 7 of the frame: the board redrawn, moved and judged.
+    void board_frame() { board_steps(gs, gl); }
 
-    // Steps 3 to 7 of a frame: the board redrawn, moved and judged.
-    void board_frame() {
-        empty_grid();
-        gs.tile_list.walk([&](tiles& t) { t.draw_shadow(gl); });
-        gs.tile_list.walk([&](tiles& t) {
-            t.draw(gl);
-            t.move(gs);
-        });
-        judging_pass(gs);
-    }
-
-    // Steps 3 to 10: also the level check, the spawner and the collapse.
+    // Steps 3 to 11: also the level check, the spawner, the collapse and the click.
     void rules_frame() {
-        board_frame();
-        level_check(gs);
-        if (gs.spawn_active) drop_spawner(gs, rng);
-        collapse_step(gs);
+        board_steps(gs, gl);
+        rule_steps(gs, io);
     }
 
     // The tile just dropped by the spawner in this frame (row 14 until its first move).
@@ -79,12 +64,6 @@ protected:
             if (t.slot_y == 14) found = &t;
         });
         return found;
-    }
-
-    bool all_at_rest() {
-        bool rest = true;
-        gs.tile_list.each([&](tiles& t) { rest = rest && t.lock && t.go == 0; });
-        return rest;
     }
 
     // Board invariants that hold at the end of every frame.

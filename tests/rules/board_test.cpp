@@ -263,7 +263,7 @@ TEST_F(Collapse, ResortsTileListByColumnThenRow) {
 TEST_F(Board, AHeadlessRefillFillsTheWholeBoard) {
     start_play();
     int frames = 0;
-    while (frames < 3000 && (gs.spawn_active || !all_at_rest())) {
+    while (frames < 3000 && (gs.spawn_active || !board_at_rest(gs))) {
         rules_frame();
         expect_board_invariants();
         ++frames;

@@ -1,7 +1,7 @@
 // The click step: clearing a group, scoring it, and what a press does when it hits nothing.
 #include "board_fixture.h"
 #include "game/clearing.h"
-#include "render/popup.h"
+#include "game/popup.h"
 
 namespace nedor::testing {
 namespace {

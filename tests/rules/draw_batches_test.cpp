@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/constants.h"
-#include "render/draw_batches.h"
-#include "render/light_quads.h"
-#include "render/picture_keeper.h"
-#include "render/recording_backend.h"
+#include "draw/draw_batches.h"
+#include "draw/light_quads.h"
+#include "draw/picture_keeper.h"
+#include "draw/recording_backend.h"
 #include "scenes.h"
+#include "values/constants.h"
 
 namespace nedor {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/frame_pacer.h"
+#include "base/frame_pacer.h"
 
 namespace nedor {
 namespace {

@@ -12,10 +12,7 @@
 namespace nedor {
 namespace {
 
-using play_testing::drawn_text;
 using play_testing::play_harness;
-using play_testing::texts_of;
-using play_testing::texts_reading;
 
 using table = std::array<int, 10>;
 constexpr table kDefaultTable{10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000, 500};
@@ -38,14 +35,14 @@ protected:
         h.gl.clear();
         game_over_step(h.gs, h.io);
     }
-    int table_draws() const { return static_cast<int>(texts_reading(h.gl, "10000").size()); }
+    int table_draws() const { return static_cast<int>(h.gl.texts_reading("10000").size()); }
 
     play_harness h;
 };
 
 TEST_F(GameOver, ShowsGameOverAboveTheLineWhereItStoodBeforeFalling) {
     step();
-    const std::vector<drawn_text> t = texts_of(h.gl);
+    const std::vector<recorded_text> t = h.gl.texts();
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].text, "game over");
     EXPECT_FLOAT_EQ(t[0].top, 15 - 55);
@@ -134,7 +131,7 @@ TEST_F(GameOver, ClickWhileFallingWaitsForTheLandingFrame) {
     // Entered, drawn once with the new row lit, then the click leaves the table.
     EXPECT_EQ(h.gs.high_scores[2], 7000);
     EXPECT_EQ(h.gs.highlight_row, 2);
-    const std::vector<drawn_text> seven = texts_reading(h.gl, "7000");
+    const std::vector<recorded_text> seven = h.gl.texts_reading("7000");
     ASSERT_EQ(seven.size(), 1u);
     EXPECT_FLOAT_EQ(seven[0].a, 1);
     EXPECT_EQ(table_draws(), 1);
@@ -157,10 +154,10 @@ TEST_F(GameOver, LeavingClickFrameDrawsTheTableTwice) {
     EXPECT_EQ(h.gs.title_mode, 1);
     EXPECT_EQ(table_draws(), 2);  // game over's, then the title screen's
     // The table rows come after "game over" and the title's own table after that.
-    const std::vector<drawn_text> t = texts_of(h.gl);
-    const auto game_over_text = std::find_if(t.begin(), t.end(), [](const drawn_text& d) { return d.text == "game over"; });
+    const std::vector<recorded_text> t = h.gl.texts();
+    const auto game_over_text = std::find_if(t.begin(), t.end(), [](const recorded_text& d) { return d.text == "game over"; });
     ASSERT_NE(game_over_text, t.end());
-    EXPECT_EQ(std::count_if(game_over_text, t.end(), [](const drawn_text& d) { return d.text == "500"; }), 2);
+    EXPECT_EQ(std::count_if(game_over_text, t.end(), [](const recorded_text& d) { return d.text == "500"; }), 2);
 }
 
 // --- Entering a score ---------------------------------------------------------------
@@ -219,7 +216,7 @@ TEST(HighScoreTable, RowsFadeDownTheTableAndTheLatestEntryIsLit) {
     gs.highlight_row = 3;
     recording_backend gl;
     draw_high_scores(gs, gl);
-    const std::vector<drawn_text> t = texts_of(gl);
+    const std::vector<recorded_text> t = gl.texts();
     ASSERT_EQ(t.size(), 10u);
     const float alphas[10] = {0.455f, 0.41f, 0.365f, 1, 0.275f, 0.23f, 0.185f, 0.14f, 0.095f, 0.05f};
     for (int j = 0; j < 10; ++j) {
@@ -237,7 +234,7 @@ TEST(HighScoreTable, NoRowLitBeforeAnyScoreEntered) {
     game_state gs;
     recording_backend gl;
     draw_high_scores(gs, gl);
-    for (const drawn_text& t : texts_of(gl)) EXPECT_LT(t.a, 0.5f) << t.text;
+    for (const recorded_text& t : gl.texts()) EXPECT_LT(t.a, 0.5f) << t.text;
 }
 
 }  // namespace

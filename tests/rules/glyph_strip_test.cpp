@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_data.h"
-#include "platform/png_image.h"
-#include "render/glyph_text.h"
-#include "render/recording_backend.h"
+#include "base/embedded_data.h"
+#include "base/png_image.h"
+#include "draw/glyph_text.h"
+#include "draw/recording_backend.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/glyph_text.h"
-#include "render/recording_backend.h"
+#include "draw/glyph_text.h"
+#include "draw/recording_backend.h"
 
 namespace nedor {
 namespace {

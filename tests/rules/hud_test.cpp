@@ -5,17 +5,14 @@
 #include <cmath>
 #include <ostream>
 
+#include "draw/light_quads.h"
 #include "game/levels.h"
 #include "play_harness.h"
-#include "render/light_quads.h"
 
 namespace nedor {
 namespace {
 
-using play_testing::drawn_text;
 using play_testing::play_harness;
-using play_testing::texts_of;
-using play_testing::texts_reading;
 
 void expect_colour(const recorded_vertex& v, const color& c, float a) {
     EXPECT_FLOAT_EQ(v.r, c.r);
@@ -80,9 +77,9 @@ TEST(HudFirstFrame, DrawsOutlineEmptyFillLightsScoreAndNoLevelNumber) {
 
     // Texts: the score "0" standing in the title's gap, the title, the default table;
     // no level number, all with no programme.
-    const std::vector<drawn_text> t = texts_of(h.gl);
+    const std::vector<recorded_text> t = h.gl.texts();
     std::vector<std::string> words;
-    for (const drawn_text& d : t) words.push_back(d.text);
+    for (const recorded_text& d : t) words.push_back(d.text);
     EXPECT_EQ(words, (std::vector<std::string>{"0", "ned r", "10000", "8000", "6000", "5000", "4000", "3000",
                                                 "2000", "1500", "1000", "500"}));
     ASSERT_FALSE(t.empty());
@@ -92,7 +89,7 @@ TEST(HudFirstFrame, DrawsOutlineEmptyFillLightsScoreAndNoLevelNumber) {
     EXPECT_FLOAT_EQ(t[0].scale(), 1);
     EXPECT_FLOAT_EQ(t[0].a, 0.333f);
     EXPECT_EQ(t[0].blend, blend_mode::additive);
-    for (const drawn_text& d : t) EXPECT_FALSE(d.light_program) << d.text;
+    for (const recorded_text& d : t) EXPECT_FALSE(d.light_program) << d.text;
 }
 
 TEST(HudSideLights, LeaveNoProgrammeCurrent) {
@@ -116,9 +113,10 @@ struct meter_frame {
     std::vector<recorded_quad> quads;
 };
 
+// Step 12 of the frame alone: the meter's easing, its drawing and the flash's fade.
 meter_frame meter_step(play_harness& h) {
     h.gl.clear();
-    draw_level_meter(h.gs, h.gl);
+    level_meter_step(h.gs, h.gl);
     return {h.gl.quads()};
 }
 
@@ -286,7 +284,7 @@ TEST_P(HudLevelNumber, HiddenOnTheTitleScreenOnly) {
     h.gs.score = 1234;
     h.gs.panel_y = 100;
     draw_score_text(h.gs, h.gl);
-    const std::vector<drawn_text> t = texts_of(h.gl);
+    const std::vector<recorded_text> t = h.gl.texts();
     ASSERT_EQ(t.size(), GetParam().shown ? 2u : 1u);
     EXPECT_EQ(t[0].text, "1234");
     EXPECT_FLOAT_EQ(t[0].middle(), 300);

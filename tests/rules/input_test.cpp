@@ -3,8 +3,8 @@
 // click that nobody takes stays counted for a later frame.
 #include <gtest/gtest.h>
 
+#include "base/input_counters.h"
 #include "game/frame.h"
-#include "platform/input_counters.h"
 
 namespace nedor {
 namespace {

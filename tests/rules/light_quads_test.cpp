@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/light_quads.h"
-#include "render/recording_backend.h"
+#include "draw/light_quads.h"
+#include "draw/recording_backend.h"
 
 namespace nedor {
 namespace {

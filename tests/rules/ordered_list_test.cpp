@@ -11,7 +11,7 @@
 
 #include <pcg_random.hpp>
 
-#include "platform/ordered_list.h"
+#include "base/ordered_list.h"
 
 namespace nedor {
 namespace {

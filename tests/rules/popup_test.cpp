@@ -9,17 +9,15 @@
 namespace nedor {
 namespace {
 
-using play_testing::drawn_text;
 using play_testing::play_harness;
-using play_testing::texts_of;
 
 // One frame's pop-up step, entered as the frame enters it: no programme, additive.
-std::vector<drawn_text> pass(play_harness& h) {
+std::vector<recorded_text> pass(play_harness& h) {
     h.gl.clear();
     h.gl.use_light_program(false);
     h.gl.set_blend(blend_mode::additive);
     popup_pass(h.gs, h.gl);
-    return texts_of(h.gl);
+    return h.gl.texts();
 }
 
 std::vector<destroy_display*> popups(const game_state& gs) {
@@ -62,7 +60,7 @@ TEST(PopupMove, DrawsWhereItStoodThenRisesDriftsAndAges) {
     ASSERT_FLOAT_EQ(d->pos.x, 100);
     ASSERT_FLOAT_EQ(d->pos.y, 500);
     d->move(h.gs, h.gl);
-    std::vector<drawn_text> t = texts_of(h.gl);
+    std::vector<recorded_text> t = h.gl.texts();
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].text, "7");
     EXPECT_FLOAT_EQ(t[0].left, 100);  // not centred
@@ -78,7 +76,7 @@ TEST(PopupMove, DrawsWhereItStoodThenRisesDriftsAndAges) {
 
     h.gl.clear();
     d->draw(h.gl, BLACK, 5);
-    t = texts_of(h.gl);
+    t = h.gl.texts();
     ASSERT_EQ(t.size(), 1u);
     EXPECT_FLOAT_EQ(t[0].left, 100.75f);
     EXPECT_FLOAT_EQ(t[0].top, 503);
@@ -107,12 +105,12 @@ TEST(PopupPass, RemovedInThe90thMoveAfterItsBlackDrawWithoutAnAdditiveDraw) {
     const popup_handle held = h.gs.popup_list.handle_of(popups(h.gs).front());
     const float start_y = held->pos.y;
     for (int n = 1; n <= 89; ++n) {
-        const std::vector<drawn_text> t = pass(h);
+        const std::vector<recorded_text> t = pass(h);
         ASSERT_EQ(h.gs.popup_list.count(), 1u) << "pass " << n;
         ASSERT_EQ(t.size(), 3u) << "pass " << n;
     }
     EXPECT_GE(held->age, 0.01f);
-    const std::vector<drawn_text> t = pass(h);
+    const std::vector<recorded_text> t = pass(h);
     EXPECT_TRUE(h.gs.popup_list.empty());
     EXPECT_LT(held->age, 0.01f);
     ASSERT_EQ(t.size(), 2u);
@@ -130,11 +128,11 @@ TEST(PopupPass, DrawsInCreationOrderInEachPass) {
     destroy_display::Create(h.gs, 1, vec2d::Create(100, 300));
     destroy_display::Create(h.gs, 22, vec2d::Create(300, 300));
     destroy_display::Create(h.gs, 333, vec2d::Create(500, 300));
-    const std::vector<drawn_text> t = pass(h);
+    const std::vector<recorded_text> t = pass(h);
     std::vector<std::string> words;
     std::vector<float> reds;
     std::vector<blend_mode> blends;
-    for (const drawn_text& d : t) {
+    for (const recorded_text& d : t) {
         words.push_back(d.text);
         reds.push_back(d.r);
         blends.push_back(d.blend);
@@ -151,9 +149,9 @@ TEST(PopupPass, OneEndingMidWalkLeavesTheLaterOnesUndisturbed) {
     for (int n = 0; n < 45; ++n) pass(h);
     destroy_display::Create(h.gs, 66, vec2d::Create(400, 700));
     for (int n = 0; n < 44; ++n) pass(h);
-    const std::vector<drawn_text> t = pass(h);  // the first one's 90th move
+    const std::vector<recorded_text> t = pass(h);  // the first one's 90th move
     std::vector<std::string> words;
-    for (const drawn_text& d : t) words.push_back(d.text);
+    for (const recorded_text& d : t) words.push_back(d.text);
     EXPECT_EQ(words, (std::vector<std::string>{"5", "5", "66", "66", "66"}));
     ASSERT_EQ(h.gs.popup_list.count(), 1u);
     EXPECT_EQ(popups(h.gs).front()->num, 66);

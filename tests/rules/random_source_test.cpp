@@ -11,7 +11,7 @@
 
 #include <pcg_random.hpp>
 
-#include "platform/random_source.h"
+#include "base/random_source.h"
 
 namespace nedor {
 namespace {

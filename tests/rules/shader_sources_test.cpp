@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/shader_sources.h"
+#include "draw/shader_sources.h"
 
 namespace nedor {
 namespace {

@@ -85,9 +85,9 @@ TEST_F(TileDrawing, AMovingTileDrawsNoLinkLightsAndAStreakAlongItsMotion) {
 TEST_F(TileDrawing, TheFirstVanishingFrameFadesRisesAndGrows) {
     tiles* t = place(4, 0, 2);
     leave_board(gs, *t);
-    t->vel.y = -t->nedor_speed;
     const float y = t->pos.y;
-    t->nedor(gs, gl);
+    vanishing_step(gs, gl);
+    EXPECT_FLOAT_EQ(t->vel.y, -t->nedor_speed);
     EXPECT_FLOAT_EQ(t->fade, 0.99f);
     EXPECT_FLOAT_EQ(t->pos.y, y - t->nedor_speed);
     EXPECT_FLOAT_EQ(t->size.x, 55 + t->nedor_speed);
@@ -106,10 +106,7 @@ TEST_F(TileDrawing, AVanishingTileRemovesItselfOnThe459thCall) {
     int calls = 0;
     while (gs.vanish_list.count() == 1 && calls < 1000) {
         gl.clear();
-        gs.vanish_list.walk([&](tiles& each) {
-            each.vel.y -= each.nedor_speed;
-            each.nedor(gs, gl);
-        });
+        vanishing_step(gs, gl);
         ++calls;
         if (gs.vanish_list.count() == 1) {
             EXPECT_EQ(gl.quads().size(), 1u);
@@ -126,7 +123,7 @@ TEST_F(TileDrawing, RemovingOneVanishingTileLeavesTheOthersOfThePassProcessed) {
     tiles* last = place(4, 0, 1);
     for (tiles* t : {first, middle, last}) leave_board(gs, *t);
     middle->fade = 0.0100001f;  // this call takes it below 0.01
-    gs.vanish_list.walk([&](tiles& t) { t.nedor(gs, gl); });
+    vanishing_step(gs, gl);
     EXPECT_EQ(gs.vanish_list.count(), 2u);
     EXPECT_FALSE(gs.vanish_list.contains(middle));
     EXPECT_FLOAT_EQ(first->fade, 0.99f);

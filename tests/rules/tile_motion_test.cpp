@@ -147,8 +147,7 @@ TEST_P(TileSlide, GoReachesZeroOnTheExpectedMove) {
     int moves = 0;
     bool hopped = false;
     while (t->go != 0 && moves < 1000) {
-        empty_grid();
-        gs.tile_list.walk([&](tiles& each) { each.move(gs); });
+        board_frame();
         ++moves;
         if (moves == 1) {
             hopped = t->vel.y <= -2 + 0.01f;

@@ -11,11 +11,9 @@
 namespace nedor {
 namespace {
 
-using play_testing::drawn_text;
 using play_testing::play_harness;
-using play_testing::texts_reading;
 
-int title_draws(const recording_backend& gl) { return static_cast<int>(texts_reading(gl, "ned r").size()); }
+int title_draws(const recording_backend& gl) { return static_cast<int>(gl.texts_reading("ned r").size()); }
 
 std::vector<tiles*> vanishing(const game_state& gs) {
     std::vector<tiles*> out;
@@ -40,21 +38,21 @@ protected:
 TEST_F(Title, FirstFrameShowsTheTitleAtQuarterOpacityOnTheScoreLine) {
     start_at(0);
     title_frame();
-    const std::vector<drawn_text> title = texts_reading(h.gl, "ned r");
+    const std::vector<recorded_text> title = h.gl.texts_reading("ned r");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_FLOAT_EQ(title[0].a, 0.25f);
     EXPECT_FLOAT_EQ(title[0].top, 10);
     EXPECT_FLOAT_EQ(title[0].scale(), 1);
     EXPECT_FLOAT_EQ(title[0].left, 156);
     EXPECT_FLOAT_EQ(title[0].right, 348);
-    const std::vector<drawn_text> score = texts_reading(h.gl, "0");
+    const std::vector<recorded_text> score = h.gl.texts_reading("0");
     ASSERT_EQ(score.size(), 1u);
     EXPECT_FLOAT_EQ(score[0].top, 10);
     // The line glides after both were drawn, and title mode keeps it gliding.
     EXPECT_FLOAT_EQ(h.gs.panel_y, 10.25f);
     EXPECT_EQ(h.gs.panel_return, 1);
     EXPECT_FLOAT_EQ(h.gs.title_alpha, 0.25f);
-    EXPECT_EQ(texts_reading(h.gl, "10000").size(), 1u);
+    EXPECT_EQ(h.gl.texts_reading("10000").size(), 1u);
 }
 
 TEST_F(Title, FirstDropComesOnlyWhenMoreThan100msHavePassed) {
@@ -225,7 +223,7 @@ TEST_F(Title, OneClickNeverLeavesTheTableAndStartsAGame) {
     EXPECT_EQ(h.gs.title_mode, 1);
     EXPECT_EQ(h.gs.spawn_active, 0);
     EXPECT_EQ(h.gs.panel_landed, 0);
-    EXPECT_EQ(texts_reading(h.gl, "10000").size(), 2u);
+    EXPECT_EQ(h.gl.texts_reading("10000").size(), 2u);
     // The next click, in a later frame, starts the game.
     h.input.left_presses = 1;
     title_frame();
@@ -296,7 +294,7 @@ TEST_F(Title, OpacitySettlesNear0181BackOnTheTitleScreen) {
     EXPECT_NEAR(h.gs.title_alpha, 0.181f, 0.0005f);
     h.gl.clear();
     h.late_steps(true);
-    const std::vector<drawn_text> title = texts_reading(h.gl, "ned r");
+    const std::vector<recorded_text> title = h.gl.texts_reading("ned r");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_NEAR(title[0].a, 0.181f, 0.0005f);
 }

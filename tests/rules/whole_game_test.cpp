@@ -5,36 +5,26 @@
 
 #include "board_fixture.h"
 #include "game/clearing.h"
-#include "render/null_backend.h"
+#include "game/headless_game.h"
 
 namespace nedor::testing {
 namespace {
 
 class WholeGame : public ::testing::Test {
 protected:
-    game_state gs;
-    null_backend gl;
-    input_counters input;
-    random_source rng;
-    manual_clock clock;
-    frame_io io{gl, input, rng, clock};
+    headless_game game;
+    game_state& gs = game.gs;
+    input_counters& input = game.input;
+    random_source& rng = game.rng;
     long frames = 0;
-    std::uint32_t frame_ms = 16;  // about 60 frames a second
-
-    void SetUp() override { start_game_state(gs, clock); }
 
     void frame() {
-        run_frame(gs, io);
-        clock.now += frame_ms;
+        game.frame();
         ++frames;
         check_invariants();
     }
 
-    void click(int x, int y) {
-        input.pointer_x = x;
-        input.pointer_y = y;
-        ++input.left_presses;
-    }
+    void click(int x, int y) { game.click(x, y); }
 
     bool playing() const { return !gs.title_mode && (!gs.no_moves || gs.spawn_active); }
     bool game_over() const { return game_is_over(gs); }
@@ -231,7 +221,7 @@ TEST_F(WholeGame, ManyGamesWithRandomClicksKeepTheBoardSound) {
     EXPECT_EQ(games, 4);
     // Vanishing tiles and pop-ups run out by themselves.
     for (int i = 0; i < 500; ++i) frame();
-    frame_ms = 0;  // the clock stands still: no more decorative drops
+    game.frame_ms = 0;  // the clock stands still: no more decorative drops
     for (int i = 0; i < 500; ++i) frame();
     EXPECT_EQ(gs.vanish_list.count(), 0u);
     EXPECT_EQ(gs.popup_list.count(), 0u);

@@ -6,7 +6,6 @@
 
 #include <stdexcept>
 
-#include "game/board.h"
 #include "game/headless_game.h"
 
 namespace nedor::scenes {
@@ -77,7 +76,7 @@ public:
     void scene(int index, int n, int first = 0) {
         for (int i = first; i < n && i < max_frames_; ++i) frame(&kScenes[index]);
     }
-    bool settled() const { return !game.gs.spawn_active && board_at_rest(game.gs); }
+    bool settled() const { return game.settled(); }
     void until_settled(const char* what) {
         for (int i = 0; i < 3000 && !settled(); ++i) frame();
         if (!settled()) throw std::runtime_error(std::string("the board did not settle: ") + what);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/draw_api.h"
+#include "draw/recording_backend.h"
 #include "game/game_state.h"
-#include "render/draw_api.h"
-#include "render/recording_backend.h"
 
 namespace nedor::scenes {
 

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "render/glyph_text.h"
+#include "draw/glyph_text.h"
 
 namespace {
 

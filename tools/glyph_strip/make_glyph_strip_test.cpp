@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/embedded_data.h"
-#include "platform/png_image.h"
+#include "base/embedded_data.h"
+#include "base/png_image.h"
 
 namespace {
 

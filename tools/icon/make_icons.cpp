@@ -35,13 +35,12 @@
 #include <system_error>
 #include <vector>
 
-#include "game/constants.h"
-#include "game/game_state.h"
-#include "game/levels.h"
-#include "platform/random_source.h"
-#include "render/gl_backend.h"
-#include "render/gl_setup.h"
+#include "base/random_source.h"
+#include "opengl/gl_backend.h"
+#include "opengl/gl_setup.h"
+#include "tiles/board_state.h"
 #include "tiles/tiles.h"
+#include "values/constants.h"
 
 namespace {
 
@@ -154,10 +153,10 @@ private:
 };
 
 // The icon's tiles, made and coloured as the game makes them, settled and linked.
-void make_tiles(game_state& gs) {
+void make_tiles(board_state& board) {
     random_source rng;
     for (const icon_tile& t : kTiles) {
-        tiles* made = tiles::Create(gs, rng, t.column, t.row, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE,
+        tiles* made = tiles::Create(board, rng, t.column, t.row, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE,
                                     static_cast<std::uint8_t>(t.colour), 0);
         made->pos = tile_centre(t.column, t.row);
         made->lock = 1;
@@ -168,19 +167,19 @@ void make_tiles(game_state& gs) {
 
 // The board's tile drawing as the frame does it: normal blending, the light programme,
 // the shadows at falloff 0.7, then every tile.
-void draw_tiles(game_state& gs, gl_backend& gl) {
+void draw_tiles(board_state& board, gl_backend& gl) {
     gl.set_blend(blend_mode::normal);
     gl.use_light_program(true);
     gl.set_falloff(0.7f);
-    gs.tile_list.walk([&](tiles& t) { t.draw_shadow(gl); });
-    gs.tile_list.walk([&](tiles& t) { t.draw(gl); });
+    board.tile_list.walk([&](tiles& t) { t.draw_shadow(gl); });
+    board.tile_list.walk([&](tiles& t) { t.draw(gl); });
 }
 
 // The read-back of one drawing over a plain background, rows from the top down, RGB.
-std::vector<unsigned char> draw_over(game_state& gs, gl_backend& gl, int side, float background) {
+std::vector<unsigned char> draw_over(board_state& board, gl_backend& gl, int side, float background) {
     glClearColor(background, background, background, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    draw_tiles(gs, gl);
+    draw_tiles(board, gl);
     glFinish();
     std::vector<unsigned char> rgba(static_cast<std::size_t>(side) * side * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -195,7 +194,7 @@ std::vector<unsigned char> draw_over(game_state& gs, gl_backend& gl, int side, f
 }
 
 // One icon, size x size, straight (not premultiplied) RGBA.
-std::vector<unsigned char> render_icon(game_state& gs, const gl_resources& resources, int size) {
+std::vector<unsigned char> render_icon(board_state& board, const gl_resources& resources, int size) {
     const int side = size * kSupersample;
     offscreen_target target(side, side);
     glViewport(0, 0, side, side);
@@ -209,8 +208,8 @@ std::vector<unsigned char> render_icon(game_state& gs, const gl_resources& resou
     glOrtho(low.x - half, high.x + half, low.y + half, high.y - half, -100, 100);
 
     gl_backend gl(resources);
-    const std::vector<unsigned char> on_black = draw_over(gs, gl, side, 0);
-    const std::vector<unsigned char> on_white = draw_over(gs, gl, side, 1);
+    const std::vector<unsigned char> on_black = draw_over(board, gl, side, 0);
+    const std::vector<unsigned char> on_white = draw_over(board, gl, side, 1);
 
     // Average each kSupersample x kSupersample block: coverage, and colour weighted by it.
     std::vector<unsigned char> icon(static_cast<std::size_t>(size) * size * 4);
@@ -275,9 +274,9 @@ void make_icons(const std::filesystem::path& out) {
     std::string error;
     if (!setup_graphics(resources, error)) throw failure{"the graphics set-up failed: " + error};
 
-    auto gs = std::make_unique<game_state>();
-    make_tiles(*gs);
-    for (std::size_t i = 0; i < kSizes.size(); ++i) write_png(files[i], kSizes[i], render_icon(*gs, resources, kSizes[i]));
+    auto board = std::make_unique<board_state>();
+    make_tiles(*board);
+    for (std::size_t i = 0; i < kSizes.size(); ++i) write_png(files[i], kSizes[i], render_icon(*board, resources, kSizes[i]));
 }
 
 }  // namespace

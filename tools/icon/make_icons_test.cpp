@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "base/png_image.h"
 
 namespace {
 

@@ -1,0 +1,28 @@
+#include "base/frame_pacer.h"
+
+#include <chrono>
+#include <thread>
+
+namespace nedor {
+
+double frame_pacer::wait_after_flip(double now) {
+    if (deadline < 0) {
+        deadline = now;  // the first frame sets the beat
+        return 0;
+    }
+    deadline += kPeriod;
+    if (now > deadline + kStall) {
+        deadline = now;  // a stall: start again from now
+        return 0;
+    }
+    return now < deadline ? deadline - now : 0;
+}
+
+void pace_frame(frame_pacer& pacer) {
+    using clock = std::chrono::steady_clock;
+    const double now = std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+    const double wait = pacer.wait_after_flip(now);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+}  // namespace nedor

@@ -1,0 +1,30 @@
+#include "draw/picture_keeper.h"
+
+#include <utility>
+
+namespace nedor {
+
+namespace {
+// A full board draws about 560 quads in about 250 runs; a game-over burst adds a
+// hundred lights and the title screen's drops a few dozen.
+constexpr std::size_t kQuads = 2048;
+constexpr std::size_t kRuns = 1024;
+}  // namespace
+
+picture_keeper::picture_keeper() {
+    next_.reserve(kQuads, kRuns);
+    shown_.reserve(kQuads, kRuns);
+}
+
+draw_api& picture_keeper::begin_frame() {
+    backend_.begin_frame(next_);
+    return backend_;
+}
+
+void picture_keeper::shown() {
+    std::swap(next_, shown_);
+    shown_valid_ = true;
+    lost_ = false;
+}
+
+}  // namespace nedor

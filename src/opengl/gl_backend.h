@@ -1,0 +1,28 @@
+// gl_backend: the drawing interface on OpenGL 2.0 immediate mode. Each call becomes the
+// matching OpenGL call and nothing more.
+#pragma once
+
+#include "draw/draw_api.h"
+#include "opengl/gl_setup.h"
+
+namespace nedor {
+
+class gl_backend final : public draw_api {
+public:
+    explicit gl_backend(const gl_resources& resources) : res_(resources) {}
+
+    void begin_quads() override;
+    void end_quads() override;
+    void color(float r, float g, float b, float a) override;
+    void tex_coord(float s, float t) override;
+    void vertex(float x, float y) override;
+    void use_light_program(bool on) override;
+    void set_falloff(float falloff) override;
+    void set_blend(blend_mode mode) override;
+    void bind_glyph_texture(bool bound) override;
+
+private:
+    gl_resources res_;
+};
+
+}  // namespace nedor

@@ -1,0 +1,49 @@
+// The window and input service: one 600 x 800 window with a double-buffered OpenGL 2.0
+// context, and the input counters its events fill.
+#pragma once
+
+#include <string>
+
+#include "base/input_counters.h"
+
+struct GLFWwindow;
+
+namespace nedor {
+
+// What the window's event callbacks report besides the input counters.
+struct window_events {
+    input_counters* input = nullptr;
+    bool picture_lost = true;  // the window needs its picture drawn again
+    bool minimised = false;
+};
+
+class game_window {
+public:
+    game_window() = default;
+    game_window(const game_window&) = delete;
+    game_window& operator=(const game_window&) = delete;
+    ~game_window();
+
+    // Opens the window with `caption` and makes its context current; false with a one-line
+    // reason when there is no display or no suitable context.
+    bool open(const char* caption, std::string& error);
+
+    void poll_events();            // fills the counters and the pointer position
+    void set_viewport();           // viewport from the framebuffer size (high-density safe)
+    void flip();                   // present the back buffer (vsync where the driver allows)
+    input_counters& input() { return input_; }
+
+    // Whether the window can be seen at all: false while it is minimised or unmapped.
+    bool showing() const;
+    // True once after the window has lost its picture (exposed, restored, resized, or
+    // shown again after being hidden): the next frame must be drawn whatever it holds.
+    bool take_picture_lost();
+
+private:
+    GLFWwindow* window_ = nullptr;
+    input_counters input_;
+    window_events events_;
+    bool glfw_started_ = false;
+};
+
+}  // namespace nedor
