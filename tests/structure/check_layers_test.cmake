@@ -1,0 +1,86 @@
+# The layer check catches what it is there for. A copy of the source tree passes it as it
+# is; each case below plants one line (or one file) in a fresh copy, and the check must
+# then fail and name the file and the reason.
+#   cmake -DSOURCE=<source tree> -DWORK=<scratch folder> -P check_layers_test.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED SOURCE OR NOT DEFINED WORK)
+  message(FATAL_ERROR "usage: cmake -DSOURCE=<source tree> -DWORK=<scratch folder> -P check_layers_test.cmake")
+endif()
+set(checker ${SOURCE}/cmake/check_layers.cmake)
+
+# name | file to plant in | line to append (a new file when the file does not exist) |
+# what the failure must say
+set(cases
+  "upward include|src/tiles/tile_motion.cpp|#include \"game/game_state.h\"|src/tiles/tile_motion.cpp:[0-9]+: #include \"game/game_state.h\": a header of the game layer, and tiles sees only"
+  "upward include in a header|src/draw/light_quads.h|#include \"tiles/tiles.h\"|src/draw/light_quads.h:[0-9]+: .*tiles layer, and draw sees only"
+  "upward include in angle brackets|src/values/color.h|#include <base/ordered_list.h>|src/values/color.h:[0-9]+: .*base layer, and values sees only values"
+  "backend from the stack|src/game/frame.cpp|#include \"opengl/gl_backend.h\"|src/game/frame.cpp:[0-9]+: .*opengl layer, and game sees only"
+  "one backend from the other|src/opengl/gl_setup.cpp|#include \"window/window.h\"|src/opengl/gl_setup.cpp:[0-9]+: .*window layer, and opengl sees only"
+  "OpenGL below the backends|src/draw/draw_batches.cpp|#include <GL/gl.h>|src/draw/draw_batches.cpp:[0-9]+: #include <GL/gl.h>: a GL header, and draw stands below the backends"
+  "GLFW in the game|src/game/hud.h|#include <GLFW/glfw3.h>|src/game/hud.h:[0-9]+: .*a GLFW header, and game stands below the backends"
+  "GLFW in the OpenGL backend|src/opengl/gl_backend.cpp|#include <GLFW/glfw3.h>|src/opengl/gl_backend.cpp:[0-9]+: .*a GLFW header, and opengl may include GL headers only"
+  "OpenGL in the rules tests|tests/rules/board_fixture.h|#include <GL/glew.h>|tests/rules/board_fixture.h:[0-9]+: .*a GL header, and tests/rules stands below the backends"
+  "a backend in the headless scenes|tests/scenes/scenes.cpp|#include \"window/window.h\"|tests/scenes/scenes.cpp:[0-9]+: .*window layer, and tests/scenes sees only"
+  "an include that names no layer|src/base/block_pool.cpp|#include \"ordered_list.h\"|src/base/block_pool.cpp:[0-9]+: .*names no layer"
+  "an include around the layers|src/tiles/linking.cpp|#include \"../game/frame.h\"|src/tiles/linking.cpp:[0-9]+: .*names no layer"
+  "a file outside every layer|src/util/helpers.h|#pragma once|src/util/helpers.h: stands in no layer's folder"
+)
+
+function(copy_tree into)
+  file(REMOVE_RECURSE ${into})
+  file(MAKE_DIRECTORY ${into})
+  foreach(folder src tests tools)
+    file(COPY ${SOURCE}/${folder} DESTINATION ${into})
+  endforeach()
+endfunction()
+
+function(run_check root rc_out text_out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${checker}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(${rc_out} ${rc} PARENT_SCOPE)
+  set(${text_out} "${out}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+
+copy_tree(${WORK}/as_it_is)
+run_check(${WORK}/as_it_is rc out)
+if(NOT rc EQUAL 0)
+  list(APPEND failures "the unchanged copy fails the check:\n${out}")
+else()
+  message(STATUS "passes: the tree as it is")
+endif()
+
+set(index 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 file)
+  list(GET fields 2 line)
+  list(GET fields 3 expected)
+  math(EXPR index "${index} + 1")
+  set(copy ${WORK}/case_${index})
+  copy_tree(${copy})
+  if(EXISTS ${copy}/${file})
+    file(APPEND ${copy}/${file} "${line}\n")
+  else()
+    get_filename_component(folder ${copy}/${file} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(WRITE ${copy}/${file} "${line}\n")
+  endif()
+  run_check(${copy} rc out)
+  if(rc EQUAL 0)
+    list(APPEND failures "${name}: the check passed with '${line}' in ${file}")
+  elseif(NOT out MATCHES "${expected}")
+    list(APPEND failures "${name}: the check failed, but did not say '${expected}':\n${out}")
+  else()
+    message(STATUS "fails as it should: ${name} ('${line}' in ${file})")
+  endif()
+  file(REMOVE_RECURSE ${copy})
+endforeach()
+file(REMOVE_RECURSE ${WORK}/as_it_is)
+
+if(failures)
+  string(REPLACE ";" "\n" listed "${failures}")
+  message(FATAL_ERROR "${listed}")
+endif()
