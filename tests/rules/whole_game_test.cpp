@@ -192,6 +192,112 @@ TEST_F(WholeGame, ALevelUpFlashStillFadingHoldsOffTheGameOver) {
     EXPECT_EQ(gs.scores_entered, 0);
 }
 
+// The colours of the level meter in a recorded frame: its fill (the first capsule drawn
+// at the meter's x) and the level-up flash's round light at its top.
+struct meter_colours {
+    bool fill_drawn = false, flash_drawn = false;
+    color fill, flash;
+};
+
+meter_colours meter_of(const recording_backend& rec) {
+    meter_colours m;
+    for (const recorded_quad& q : rec.quads()) {
+        const recorded_vertex& v = q.corner[0];
+        if (!m.fill_drawn && v.x == SCREEN_WIDTH - 68) {
+            m.fill_drawn = true;
+            m.fill = color{v.r, v.g, v.b};
+        }
+        if (v.x == SCREEN_WIDTH - 90 && v.y == 5) {
+            m.flash_drawn = true;
+            m.flash = color{v.r, v.g, v.b};
+        }
+    }
+    return m;
+}
+
+void expect_same_colour(const color& got, const color& want, const char* what) {
+    EXPECT_EQ(got.r, want.r) << what;
+    EXPECT_EQ(got.g, want.g) << what;
+    EXPECT_EQ(got.b, want.b) << what;
+}
+
+TEST_F(WholeGame, TheLastLevelLeadsBackToTheFirstWithItsGoalAndQuota) {
+    // A game at level 27 as a level-up leaves it: goal 100 and a fresh quota of 50. Level
+    // 27 drops only green, so its refill makes one group of the whole board.
+    click(300, 400);
+    frame();
+    ASSERT_EQ(gs.title_mode, 0);
+    gs.level = 27;
+    gs.level_goal = 100;
+    gs.color_quota = 50;
+
+    // Each level is played through: the refill, one click that clears the whole board
+    // (117 tiles, past the goal of 100), and the frame of the level-up that follows.
+    struct level_case {
+        int level;            // the level played
+        int colour;           // the one colour it drops
+        int next;             // the level the clear leads to
+        color flash;          // the featured colour of the level reached
+        color fill_after;     // the featured colour of the level after that one
+    };
+    const level_case levels[] = {
+        {27, 7, 28, CYAN, PURPLE},  // after level 28 the meter shows level 1's colour
+        {28, 2, 1, PURPLE, YELLOW},
+    };
+    int score = 0;
+    for (const level_case& c : levels) {
+        SCOPED_TRACE(c.level);
+        ASSERT_TRUE(game.settle(3000));
+        ASSERT_EQ(gs.tile_list.count(), 117u);
+        gs.tile_list.each([&](const tiles& t) { ASSERT_EQ(t.typ, c.colour); });
+        EXPECT_EQ(gs.color_quota, 0) << "every drop was of the featured colour, 50 of them spent the quota";
+
+        const tiles* t = gs.tile_list.first();
+        click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
+        frame();
+        score += group_points(117);
+        ASSERT_EQ(gs.score, score);
+        ASSERT_EQ(gs.level_points, 117);
+        ASSERT_EQ(gs.level, c.level) << "the level check comes before the click in a frame";
+
+        recording_backend rec;
+        game.frame(rec);
+        ++frames;
+        check_invariants();
+        EXPECT_EQ(gs.level, c.next);
+        EXPECT_EQ(gs.level_goal, 100);
+        EXPECT_EQ(gs.level_points, 0);
+        EXPECT_FLOAT_EQ(gs.level_flash, 0.98f);
+        // The quota starts again at 50; this frame's drop, of the new level's colours,
+        // may have spent one of it.
+        EXPECT_GE(gs.color_quota, 49);
+        const meter_colours meter = meter_of(rec);
+        ASSERT_TRUE(meter.flash_drawn);
+        ASSERT_TRUE(meter.fill_drawn);
+        expect_same_colour(meter.flash, c.flash, "the flash, in the featured colour of the level reached");
+        expect_same_colour(meter.fill, c.fill_after, "the fill, in the featured colour of the level after it");
+        ASSERT_EQ(rec.texts_reading(std::to_string(c.next)).size(), 1u) << "the level number";
+    }
+
+    // Level 1 again, but not a new game: the goal stays 100 and the quota favours purple,
+    // its featured colour, over blue and cyan until 50 purple tiles have dropped.
+    ASSERT_TRUE(game.settle(3000));
+    ASSERT_EQ(gs.tile_list.count(), 117u);
+    int count[4] = {};
+    gs.tile_list.each([&](const tiles& t) {
+        ASSERT_GE(t.typ, 1);
+        ASSERT_LE(t.typ, 3);
+        ++count[t.typ];
+    });
+    EXPECT_GE(count[3], 50);
+    EXPECT_GT(count[3], count[1]);
+    EXPECT_GT(count[3], count[2]);
+    EXPECT_EQ(gs.color_quota, 0);
+    EXPECT_EQ(gs.level, 1);
+    EXPECT_EQ(gs.level_goal, 100);
+    EXPECT_EQ(gs.score, 2 * group_points(117));
+}
+
 TEST_F(WholeGame, ManyGamesWithRandomClicksKeepTheBoardSound) {
     pcg32 player(20261215u);
     int games = 0;
