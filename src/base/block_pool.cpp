@@ -36,9 +36,11 @@ void* block_pool::take(std::size_t size) {
     return block;
 }
 
-void block_pool::give(void* block, std::size_t size) {
+void block_pool::give(void* block, std::size_t /*size*/) {
     if (!owns(block)) {
-        ::operator delete(block, size);
+        // Unsized: clang (the sanitizer build) offers no sized delete without
+        // -fsized-deallocation.
+        ::operator delete(block);
         return;
     }
     free_.push_back(block);

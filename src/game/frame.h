@@ -50,8 +50,8 @@ void late_steps(game_state& gs, frame_io& io);
 // fades and its end restarts the spawner. Expects normal blending and the light programme.
 void level_meter_step(game_state& gs, draw_api& gl);
 
-// Step 13: additive blending; every vanishing tile rises one frame faster and plays one
-// frame of its vanishing, leaving vanish_list once it has faded.
+// Step 13: additive blending; every vanishing tile's rise speeds up by its nedor_speed,
+// then it plays one frame of its vanishing, leaving vanish_list once it has faded.
 void vanishing_step(game_state& gs, draw_api& gl);
 
 // The exit test after the flip: the close request first; only when it is clear, the
