@@ -16,39 +16,9 @@ started=$(date +%s)
 
 bash scripts/install-deps.sh
 
-# An X server of our own on a display number it picks itself (-displayfd), so a desktop
-# or another test run on this machine is not disturbed.
-xvfb_dir=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$xvfb_dir"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp -noreset 3>"$xvfb_dir/display" \
-  >"$xvfb_dir/log" 2>&1 </dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-  display=$(tr -dc 0-9 <"$xvfb_dir/display")
-  [ -n "$display" ] && break
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "test.sh: Xvfb did not start:" >&2
-    cat "$xvfb_dir/log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  echo "test.sh: Xvfb gave no display number within 30 s" >&2
-  exit 1
-fi
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
-echo "test.sh: Xvfb on $DISPLAY"
+# An X server of our own for the OpenGL and end-to-end tests.
+source scripts/own-xvfb.sh
+start_own_xvfb test.sh
 
 failed=()
 
