@@ -3,8 +3,9 @@
 #   1. the default build (build/) with the developer tools: rules, OpenGL, end-to-end
 #      and install tests and the tools' tests, in an Xvfb of our own (the OpenGL tests
 #      and the real executable need an X server);
-#   2. the sanitizer build (build-asan/): the core and its rules tests under
-#      AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; any report fails.
+#   2. the sanitizer build (build-asan/): the rules tests and a short game of the real
+#      executable under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer;
+#      any report fails.
 # Works as root in a fresh clone with no terminal (CI), and as a user, for whom only the
 # package installation asks for root (through sudo). Exits non-zero if anything failed.
 #   bash scripts/test.sh
@@ -30,7 +31,7 @@ cmake --preset asan
 cmake --build --preset asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure || failed+=("sanitizer build tests")
+  ctest --test-dir build-asan -L 'rules|sanitized' --output-on-failure || failed+=("sanitizer build tests")
 
 echo "test.sh: finished in $(( $(date +%s) - started )) s"
 if [ ${#failed[@]} -ne 0 ]; then

@@ -36,9 +36,9 @@ void* block_pool::take(std::size_t size) {
     return block;
 }
 
-void block_pool::give(void* block, std::size_t size) {
+void block_pool::give(void* block, std::size_t /*size*/) {
     if (!owns(block)) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     free_.push_back(block);
