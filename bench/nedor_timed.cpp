@@ -1,10 +1,19 @@
-// The real game with a watch on its loop: after the game ends, one line per frame on
-// stdout, "seconds-since-start work-milliseconds drawn(0/1) flip-milliseconds". Driven by
-// bench/play_phases.py, which plays it as a player would and sums the lines up per phase.
+// The real game with a watch on its frame loop, for the measuring scripts.
+//   nedor_timed                after the game ends, one line per frame on stdout:
+//                              "seconds-since-start work-ms drawn(0/1) flip-ms"
+//                              (bench/play_phases.py plays it as a player would)
+//   nedor_timed --first-frame  the moment the first frame has been presented, one line
+//                              "first_frame <monotonic seconds> rss_anon_kb <n> hwm_kb <n>"
+//                              and the process ends at once (bench/startup_memory.py)
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "process_memory.h"
 #include "program/program.h"
 
 namespace {
@@ -20,13 +29,29 @@ struct recorder final : nedor::frame_watcher {
     recorder() { lines.reserve(1 << 20); }
     void frame_done(const nedor::frame_report& r) override {
         const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (lines.size() < lines.capacity()) lines.push_back({at - r.work_seconds, r.work_seconds * 1e3, r.flip_seconds * 1e3, r.drawn});
+        if (lines.size() < lines.capacity())
+            lines.push_back({at - r.work_seconds, r.work_seconds * 1e3, r.flip_seconds * 1e3, r.drawn});
+    }
+};
+
+struct first_frame final : nedor::frame_watcher {
+    void frame_done(const nedor::frame_report& r) override {
+        if (!r.drawn) return;
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const nedor::bench::process_memory m = nedor::bench::read_process_memory();
+        std::printf("first_frame %.6f rss_anon_kb %ld hwm_kb %ld\n", now, m.rss_anon_kb, m.hwm_kb);
+        std::fflush(stdout);
+        _exit(0);
     }
 };
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) {
+        first_frame watch;
+        return nedor::run_program(&watch);
+    }
     recorder watch;
     const int code = nedor::run_program(&watch);
     for (const frame_line& l : watch.lines) std::printf("%.4f %.3f %d %.3f\n", l.at, l.work_ms, l.drawn ? 1 : 0, l.flip_ms);

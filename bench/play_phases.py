@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Plays the real game as a player would and reports, per phase, the work per frame
 (the frame loop's time minus its pacing sleep), the frames over the 16.7 ms of a 60 Hz
-frame, the frames drawn, and the CPU the whole process used (all its threads, from
-/proc). Phases: the title screen, the board filling after the first click, the full board
+frame, the frames drawn, the CPU the whole process used (all its threads, from /proc),
+and the process's own anonymous memory on the title screen, with the board at rest and
+after play. Phases: the title screen, the board filling after the first click, the full board
 at rest, play with clicks on the board twice a second, and the window unmapped.
 
     python3 bench/play_phases.py build/bench/nedor_timed [runs]
@@ -22,6 +23,14 @@ import e2e_lib  # noqa: E402
 
 BUDGET_MS = 1000.0 / 60.0
 TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def rss_anon_mib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("RssAnon:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
 
 
 def cpu_seconds(pid):
@@ -58,6 +67,7 @@ def play_once(path, rng):
         # count from the game's start, so the offset is measured from the first line.
         time.sleep(1.0)
         phases.measure("title", 2.0)
+        memory = {"title": rss_anon_mib(game.proc.pid)}
         game.click(300, 400)
         phases.measure("fill", 3.0)
         time.sleep(9.0)  # the last title drops fade and the board settles
@@ -66,7 +76,9 @@ def play_once(path, rng):
         def click_a_tile():
             column, row = rng.randint(1, 9), rng.randint(0, 12)
             game.click(*e2e_lib.tile_centre(column, row))
+        memory["board at rest"] = rss_anon_mib(game.proc.pid)
         phases.measure("play", 10.0, click_a_tile)
+        memory["after play"] = rss_anon_mib(game.proc.pid)
         e2e_lib.tool("xdotool", "windowunmap", str(game.window))
         time.sleep(0.5)
         phases.measure("unmapped", 10.0)
@@ -87,7 +99,7 @@ def play_once(path, rng):
         inside = [(w, d) for a, w, d in frames if begin <= a - offset < end]
         flip = [f for a, f in flips if begin <= a - offset < end]
         results[name] = (inside, cpu / (end - begin) * 100, flip)
-    return results
+    return results, memory
 
 
 def p95(values):
@@ -102,7 +114,8 @@ def main():
     e2e_lib.require_display()
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     rng = random.Random(20261215)
-    all_runs = [play_once(sys.argv[1], rng) for _ in range(runs)]
+    played = [play_once(sys.argv[1], rng) for _ in range(runs)]
+    all_runs = [results for results, memory in played]
     print("%-9s %6s %8s %8s %8s %9s %7s %9s %11s" % ("phase", "frames", "drawn", "median", "p95", "worst", "over", "CPU %", "flip"))
     for name in ("title", "fill", "rest", "play", "unmapped"):
         per_run = []
@@ -116,6 +129,8 @@ def main():
         med = [statistics.median(r[i] for r in per_run) for i in range(8)]
         print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.1f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
     print("(medians of %d runs; work = the frame loop's time minus its pacing sleep)" % runs)
+    for moment in ("title", "board at rest", "after play"):
+        print("RssAnon %-13s %6.1f MiB" % (moment, statistics.median(memory[moment] for results, memory in played)))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 # Checks every #include of the game's sources against the layers of cmake/layers.cmake:
 #   - a file of a layer includes headers of the layers it sees only, never of a layer above
 #     it or beside it;
-#   - nothing below the backends includes an OpenGL, GLFW or EGL header, and a backend
-#     only the kind it is for;
+#   - nothing below the backends includes an OpenGL, GLFW, EGL or X11 header, and a
+#     backend only the kinds it is for;
 #   - every file under src/ stands in a layer's folder, and names the headers of the game
 #     as layer/file.h;
 #   - the folders outside src/ that cmake/layers.cmake lists are held to the same rules.
@@ -29,7 +29,7 @@ function(line_of file text out)
   set(${out} ${n} PARENT_SCOPE)
 endfunction()
 
-# The kind of graphics header `path` is (GL, GLFW, EGL), or nothing.
+# The kind of graphics or window system header `path` is (GL, GLFW, EGL, X11), or nothing.
 function(graphics_kind path out)
   set(kind "")
   if(path MATCHES "^(GL|GLES[0-9]*|KHR)/")
@@ -38,6 +38,8 @@ function(graphics_kind path out)
     set(kind GLFW)
   elseif(path MATCHES "^EGL/")
     set(kind EGL)
+  elseif(path MATCHES "^X11/")
+    set(kind X11)
   endif()
   set(${out} "${kind}" PARENT_SCOPE)
 endfunction()
@@ -66,10 +68,10 @@ function(check_file file place sees graphics in_src)
       endif()
     elseif(kind)
       if(NOT kind IN_LIST graphics)
-        set(why "a ${kind} header, and ${place} stands below the backends that may include one")
+        set(why "a header of ${kind}, and ${place} stands below the backends that may include one")
         if(graphics)
           string(REPLACE ";" ", " allowed "${graphics}")
-          set(why "a ${kind} header, and ${place} may include ${allowed} headers only")
+          set(why "a header of ${kind}, and ${place} may include ${allowed} headers only")
         endif()
       endif()
     elseif(in_src AND quote STREQUAL "\"")

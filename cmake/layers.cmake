@@ -3,7 +3,7 @@
 # reads bottom-up, each layer seeing those below it:
 #   values  vec2d, color, the geometry constants and the shared colours
 #   base    ordered list, block pool, random source, clock and input interfaces, decimal
-#           text, embedded data, PNG decoding, frame pacing, heap policy
+#           text, embedded data, PNG decoding, frame pacing, window fit, heap policy
 #   draw    the drawing interface, light quads, meter shapes, glyph text, the recording,
 #           null and batching backends, the picture keeper
 #   tiles   the tile and the board it works on, the palette
@@ -24,10 +24,10 @@ set(NEDOR_SEES_opengl values base draw opengl)
 set(NEDOR_SEES_window values base window)
 set(NEDOR_SEES_program values base draw tiles game opengl window program)
 
-# Graphics headers, by the folder they stand in: GL (GL/, GLES*/, KHR/), GLFW (GLFW/),
-# EGL (EGL/). Nothing below the backends includes one.
+# Graphics and window system headers, by the folder they stand in: GL (GL/, GLES*/, KHR/),
+# GLFW (GLFW/), EGL (EGL/), X11 (X11/). Nothing below the backends includes one.
 set(NEDOR_GRAPHICS_opengl GL)
-set(NEDOR_GRAPHICS_window GL GLFW)
+set(NEDOR_GRAPHICS_window GL GLFW X11)
 
 # Folders outside src/ held to the same rules: the headless test tiers and the glyph
 # strip tool see the stack and no backend; the icon tool draws tiles with the OpenGL

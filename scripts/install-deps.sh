@@ -7,7 +7,7 @@ set -euo pipefail
 NEDOR_PACKAGES=(
   # building
   build-essential cmake ninja-build pkg-config
-  libglfw3-dev libglew-dev libpng-dev zlib1g-dev libgl-dev libegl-dev libgl1-mesa-dri
+  libglfw3-dev libglew-dev libpng-dev zlib1g-dev libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
   libgtest-dev libbenchmark-dev libpcg-cpp-dev
   # the glyph-strip generator
   libfreetype-dev fonts-comfortaa
@@ -16,6 +16,8 @@ NEDOR_PACKAGES=(
   # the OpenGL and end-to-end tests: an X server without a screen (xauth for xvfb-run),
   # input, window information and screenshots
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+  # a small window manager for the window-event tests
+  twm
   # the install checks and the Debian package: the menu entry's and the metainfo's
   # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack
   desktop-file-utils appstream groff-base man-db dpkg-dev file

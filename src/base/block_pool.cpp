@@ -38,8 +38,6 @@ void* block_pool::take(std::size_t size) {
 
 void block_pool::give(void* block, std::size_t /*size*/) {
     if (!owns(block)) {
-        // Unsized: clang (the sanitizer build) offers no sized delete without
-        // -fsized-deallocation.
         ::operator delete(block);
         return;
     }

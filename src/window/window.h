@@ -1,10 +1,12 @@
-// The window and input service: one 600 x 800 window with a double-buffered OpenGL 2.0
-// context, and the input counters its events fill.
+// The window and input service: one 600 x 800 window (smaller, of the same shape, on a
+// screen too small for it) with a double-buffered OpenGL 2.0 context, and the input
+// counters its events fill.
 #pragma once
 
 #include <string>
 
 #include "base/input_counters.h"
+#include "base/window_fit.h"
 
 struct GLFWwindow;
 
@@ -28,7 +30,7 @@ public:
     // reason when there is no display or no suitable context.
     bool open(const char* caption, std::string& error);
 
-    void poll_events();            // fills the counters and the pointer position
+    void poll_events();            // fills the counters, then reads the pointer
     void set_viewport();           // viewport from the framebuffer size (high-density safe)
     void flip();                   // present the back buffer (vsync where the driver allows)
     input_counters& input() { return input_; }
@@ -40,6 +42,9 @@ public:
     bool take_picture_lost();
 
 private:
+    void fit_frame_into_work_area();
+    void read_pointer();  // the pointer now, in the scene's pixels
+
     GLFWwindow* window_ = nullptr;
     input_counters input_;
     window_events events_;

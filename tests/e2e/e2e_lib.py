@@ -7,6 +7,7 @@ Python standard library only; X11 requests that no command line tool makes (a wi
 manager's close request) go through libX11 with ctypes.
 """
 
+import colorsys
 import ctypes
 import ctypes.util
 import os
@@ -192,10 +193,11 @@ class Game:
         send_close_request(self.window)
 
 
-def tile_centre(column, row):
-    """The pixel at the centre of a settled tile of the board."""
-    return (int(column * TILE_SIZE - BOARD_SHIFT),
-            int(HEIGHT - 0.65 * TILE_SIZE - row * TILE_SIZE))
+def tile_centre(column, row, scale=1.0):
+    """The pixel at the centre of a settled tile of the board, in a window showing the
+    600 x 800 scene `scale` times its size."""
+    return (int((column * TILE_SIZE - BOARD_SHIFT) * scale),
+            int((HEIGHT - 0.65 * TILE_SIZE - row * TILE_SIZE) * scale))
 
 
 def _mix(a, b, t):
@@ -229,6 +231,88 @@ def window_geometry(window):
         if sep:
             info[key.strip()] = value.strip()
     return int(info["Width"]), int(info["Height"]), info.get("Map State")
+
+
+# --- Reading the board off a screenshot: level 1's colours by hue, empty places by the
+# sky under the glow, and the groups of joined tiles of one colour.
+
+PALETTE = {"BLUE": (0.1, 0.2, 1.0), "CYAN": (0.1, 0.9, 1.0), "PURPLE": (0.6, 0.2, 1.0)}
+HUE_TOLERANCE = 25.0  # degrees between a tile's centre and its palette colour
+MIN_SATURATION = 0.4
+EMPTY_TOLERANCE = 6  # an empty place shows the sky under the glow
+
+
+def hue_of(rgb):
+    hue, saturation, _ = colorsys.rgb_to_hsv(*(min(1.0, max(0.0, c / 255)) for c in rgb))
+    return hue * 360, saturation
+
+
+PALETTE_HUES = {name: hue_of(tuple(c * 255 for c in rgb))[0] for name, rgb in PALETTE.items()}
+
+
+def hue_distance(a, b):
+    d = abs(a - b) % 360
+    return min(d, 360 - d)
+
+
+def light_at(shot, x, y, scale=1.0):
+    """The pixel without what the warm glow adds at its height."""
+    return tuple(p - g for p, g in zip(shot.pixel(x, y), glow_at(y / scale)))
+
+
+def read_place(shot, x, y, scale=1.0):
+    """None for an empty place, the palette colour's name for a tile, or a description of
+    a pixel that is neither."""
+    pixel = shot.pixel(x, y)
+    if close_to(pixel, backdrop_at(y / scale), EMPTY_TOLERANCE):
+        return None
+    hue, saturation = hue_of(light_at(shot, x, y, scale))
+    name = min(PALETTE_HUES, key=lambda n: hue_distance(hue, PALETTE_HUES[n]))
+    if saturation < MIN_SATURATION or hue_distance(hue, PALETTE_HUES[name]) > HUE_TOLERANCE:
+        return "?%s hue %.0f" % (pixel, hue)
+    return name
+
+
+def read_board(shot, scale=1.0):
+    """Each place of the board: None when empty, else the name of its tile's colour."""
+    return {(c, r): read_place(shot, *tile_centre(c, r, scale), scale=scale) for c in COLUMNS for r in ROWS}
+
+
+def board_text(board):
+    letters = []
+    for r in reversed(ROWS):
+        line = ""
+        for c in COLUMNS:
+            place = board[c, r]
+            line += "." if place is None else ("?" if place.startswith("?") else place[0])
+        letters.append(line)
+    return "/".join(letters)
+
+
+def neighbours(place):
+    c, r = place
+    for other in ((c - 1, r), (c + 1, r), (c, r - 1), (c, r + 1)):
+        if other[0] in COLUMNS and other[1] in ROWS:
+            yield other
+
+
+def groups(board):
+    """Every set of two or more joined tiles of one colour."""
+    seen, found = set(), []
+    for start in board:
+        if start in seen:
+            continue
+        group, todo = {start}, [start]
+        while todo:
+            for other in neighbours(todo.pop()):
+                if other not in group and board[other] == board[start]:
+                    group.add(other)
+                    todo.append(other)
+        seen |= group
+        if len(group) > 1:
+            found.append(group)
+    return found
+
 
 
 class Screenshot:
@@ -354,3 +438,118 @@ def send_close_request(window):
         x11.XFlush(display)
     finally:
         x11.XCloseDisplay(display)
+
+
+# --- An X server of the test's own, for what the shared one must not see: another screen
+# size, a window manager, a stale marker on the root window, a server that goes away.
+
+class OwnDisplay:
+    """An Xvfb started for one test with the given screen size, on a display number it
+    picks itself; `env` is the environment for programs that should use it. Leaving the
+    block stops the server (if the test has not already killed it)."""
+
+    def __init__(self, width=1024, height=900):
+        self.size = "%dx%dx24" % (width, height)
+        self.proc = None
+        self.display = None
+        self._fd_file = None
+
+    def __enter__(self):
+        self._fd_file = tempfile.TemporaryFile()
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
+                                      "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self._fd_file,
+                                     start_new_session=True)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        check(number.strip().isdigit(), "Xvfb gave no display number (%r)" % number)
+        self.display = ":" + number.strip().decode()
+        return self
+
+    @property
+    def env(self):
+        env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
+        env["DISPLAY"] = self.display
+        return env
+
+    def stop(self):
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def __exit__(self, *exc):
+        self.stop()
+        self._fd_file.close()
+        return False
+
+
+def on_display(display, function, *args, **kwargs):
+    """Runs function with DISPLAY set to display (the X tools read it from there)."""
+    before = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = display
+    try:
+        return function(*args, **kwargs)
+    finally:
+        if before is None:
+            del os.environ["DISPLAY"]
+        else:
+            os.environ["DISPLAY"] = before
+
+
+def process_status(pid, key):
+    """A field of /proc/PID/status in kB (VmRSS, RssAnon, ...), or None."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
+
+
+def cpu_seconds(pid):
+    """Processor time the process has used so far, all its threads."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class WindowManager:
+    """twm, a small reparenting window manager, on the X server in DISPLAY, for the tests
+    of what a window manager does to the game's window (frames, moves, minimising). It
+    places new windows itself and keeps no state between runs."""
+
+    def __init__(self):
+        self.proc = None
+        self._config = None
+
+    def __enter__(self):
+        self._config = tempfile.NamedTemporaryFile("w", suffix=".twmrc")
+        # Xvfb has only its built-in "fixed" font.
+        self._config.write("RandomPlacement\nNoGrabServer\n" + "".join(
+            '%s "fixed"\n' % font for font in ("TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont")))
+        self._config.flush()
+        env = dict(os.environ, LANG="C", LC_ALL="C")
+        self.proc = subprocess.Popen(["twm", "-f", self._config.name], stdin=subprocess.DEVNULL, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
+        time.sleep(1.0)  # twm takes over the root window
+        check(self.proc.poll() is None, "twm did not start")
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self._config.close()
+        return False

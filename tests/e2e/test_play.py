@@ -21,17 +21,13 @@ fills the board, a click on a linked tile clears its group, and Escape ends the 
 4. Escape ends the program with exit code 0 within 2 seconds.
 """
 
-import colorsys
 import time
 
 from e2e_lib import (COLUMNS, HEIGHT, ROWS, WIDTH, Game, Screenshot, backdrop_at,
-                     check, check_picture, close_to, excess, glow_at, require_display,
-                     run_test, tile_centre, wait_until)
+                     board_text, check, check_picture, close_to, excess, glow_at, groups,
+                     light_at, neighbours, read_board, require_display, run_test, tile_centre,
+                     wait_until)
 
-PALETTE = {"BLUE": (0.1, 0.2, 1.0), "CYAN": (0.1, 0.9, 1.0), "PURPLE": (0.6, 0.2, 1.0)}
-HUE_TOLERANCE = 25.0  # degrees between a tile's centre and its palette colour
-MIN_SATURATION = 0.4
-EMPTY_TOLERANCE = 6  # an empty place shows the sky under the glow
 LINK_RATIO = 0.7
 
 STILL_BOX = (0, 0, 512, HEIGHT)  # the board and the score line, left of the meter
@@ -43,77 +39,6 @@ SETTLE_WITHIN = 45.0  # seconds: 117 drops, one a frame, then the title's last l
 SCORE_WITHIN = 5.0
 CLEAR_SETTLES_WITHIN = 30.0  # the cleared tiles rise and fade for about 7.7 s
 EXIT_WITHIN = 2.0
-
-
-def hue_of(rgb):
-    hue, saturation, _ = colorsys.rgb_to_hsv(*(min(1.0, max(0.0, c / 255)) for c in rgb))
-    return hue * 360, saturation
-
-
-PALETTE_HUES = {name: hue_of(tuple(c * 255 for c in rgb))[0] for name, rgb in PALETTE.items()}
-
-
-def hue_distance(a, b):
-    d = abs(a - b) % 360
-    return min(d, 360 - d)
-
-
-def light_at(shot, x, y):
-    """The pixel without what the warm glow adds at its height."""
-    return tuple(p - g for p, g in zip(shot.pixel(x, y), glow_at(y)))
-
-
-def read_place(shot, x, y):
-    """None for an empty place, the palette colour's name for a tile, or a description of
-    a pixel that is neither."""
-    pixel = shot.pixel(x, y)
-    if close_to(pixel, backdrop_at(y), EMPTY_TOLERANCE):
-        return None
-    hue, saturation = hue_of(light_at(shot, x, y))
-    name = min(PALETTE_HUES, key=lambda n: hue_distance(hue, PALETTE_HUES[n]))
-    if saturation < MIN_SATURATION or hue_distance(hue, PALETTE_HUES[name]) > HUE_TOLERANCE:
-        return "?%s hue %.0f" % (pixel, hue)
-    return name
-
-
-def read_board(shot):
-    return {(c, r): read_place(shot, *tile_centre(c, r)) for c in COLUMNS for r in ROWS}
-
-
-def board_text(board):
-    letters = []
-    for r in reversed(ROWS):
-        line = ""
-        for c in COLUMNS:
-            place = board[c, r]
-            line += "." if place is None else ("?" if place.startswith("?") else place[0])
-        letters.append(line)
-    return "/".join(letters)
-
-
-def neighbours(place):
-    c, r = place
-    for other in ((c - 1, r), (c + 1, r), (c, r - 1), (c, r + 1)):
-        if other[0] in COLUMNS and other[1] in ROWS:
-            yield other
-
-
-def groups(board):
-    """Every set of two or more joined tiles of one colour."""
-    seen, found = set(), []
-    for start in board:
-        if start in seen:
-            continue
-        group, todo = {start}, [start]
-        while todo:
-            for other in neighbours(todo.pop()):
-                if other not in group and board[other] == board[start]:
-                    group.add(other)
-                    todo.append(other)
-        seen |= group
-        if len(group) > 1:
-            found.append(group)
-    return found
 
 
 def unfilled(board):

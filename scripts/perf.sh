@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds what the performance figures need and measures, in an Xvfb of its own unless
+# DISPLAY names an X server already. With no argument it runs all four; the README's
+# Performance section shows what each prints.
+#   bash scripts/perf.sh render    the scenes drawn plain and batched: ms per frame
+#   bash scripts/perf.sh frames    a frame's rules and batching per scene: time, allocations
+#   bash scripts/perf.sh startup   start to first frame and memory, beside the floor window
+#   bash scripts/perf.sh play      the real game played in phases: work per frame, CPU
+# Nothing is installed here: run scripts/test.sh (or install-deps.sh) once first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+what=${1:-all}
+case "$what" in
+  render|frames|startup|play|all) ;;
+  *) echo "perf.sh: unknown measurement '$what' (render, frames, startup, play or all)" >&2; exit 2 ;;
+esac
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j2 --target nedor_render_bench nedor_alloc_bench nedor_timed nedor_floor_window
+
+if [ -z "${DISPLAY:-}" ]; then
+  source scripts/own-xvfb.sh
+  start_own_xvfb perf.sh
+fi
+
+if [ "$what" = render ] || [ "$what" = all ]; then
+  build/bench/nedor_render_bench
+fi
+if [ "$what" = frames ] || [ "$what" = all ]; then
+  build/bench/nedor_alloc_bench
+fi
+if [ "$what" = startup ] || [ "$what" = all ]; then
+  python3 bench/startup_memory.py build 15
+fi
+if [ "$what" = play ] || [ "$what" = all ]; then
+  python3 bench/play_phases.py build/bench/nedor_timed 3
+fi
