@@ -33,9 +33,10 @@ set(NEDOR_GRAPHICS_window GL GLFW X11)
 # strip tool see the stack and no backend; the icon tool draws tiles with the OpenGL
 # backend in an EGL context and needs no game. (The OpenGL tests and the benchmarks may
 # use everything.)
-set(NEDOR_USERS tests/rules tests/alloc tests/scenes tools/glyph_strip tools/icon)
+set(NEDOR_USERS tests/rules tests/alloc tests/scenes tests/soak tools/glyph_strip tools/icon)
 set(NEDOR_SEES_tests/rules values base draw tiles game)
 set(NEDOR_SEES_tests/alloc values base draw tiles game)
+set(NEDOR_SEES_tests/soak values base draw tiles game)
 set(NEDOR_SEES_tests/scenes values base draw tiles game)
 set(NEDOR_SEES_tools/glyph_strip values base draw)
 set(NEDOR_SEES_tools/icon values base draw tiles opengl)

@@ -31,7 +31,7 @@ cmake --preset asan
 cmake --build --preset asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -L 'rules|sanitized' --output-on-failure || failed+=("sanitizer build tests")
+  ctest --test-dir build-asan -L 'rules|sanitized|soak' --output-on-failure || failed+=("sanitizer build tests")
 
 echo "test.sh: finished in $(( $(date +%s) - started )) s"
 if [ ${#failed[@]} -ne 0 ]; then

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/clock_source.h"
+#include "base/frame_input.h"
 #include "base/frame_pacer.h"
 #include "base/heap_policy.h"
 #include "base/random_source.h"
@@ -40,9 +41,13 @@ int run_program(frame_watcher* watcher) {
     gl_resources resources;
     if (!setup_graphics(resources, error)) return fail(error);
 
+    // The frame's clock: read from the real one once, at the start of each frame.
+    steady_millisecond_clock real_clock;
+    manual_clock clock;
+    clock.now = real_clock.now_ms();
     game_state gs;
-    steady_millisecond_clock clock;
     start_game_state(gs, clock);
+    if (watcher != nullptr) watcher->started(clock.now);
 
     random_source rng;
     picture_keeper picture;
@@ -51,7 +56,10 @@ int run_program(frame_watcher* watcher) {
 
     for (;;) {
         const double start = watcher != nullptr ? seconds_now() : 0;
+        const input_counters before = window.input();
         window.poll_events();
+        clock.now = real_clock.now_ms();
+        const frame_input input = input_between(before, window.input(), clock.now);
         frame_io io{picture.begin_frame(), window.input(), rng, clock};
         run_frame(gs, io);
 
@@ -69,7 +77,7 @@ int run_program(frame_watcher* watcher) {
             picture.shown();
             drawn = true;
         }
-        if (watcher != nullptr) watcher->frame_done({seconds_now() - start, flip_end - flip_start, drawn});
+        if (watcher != nullptr) watcher->frame_done({seconds_now() - start, flip_end - flip_start, drawn, input, &gs});
 
         pace_frame(pacer);
         if (exit_requested(window.input())) return 0;

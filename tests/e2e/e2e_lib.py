@@ -96,9 +96,10 @@ class Game:
     """The game as a child process in its own process group, with stdout and stderr in
     files (a pipe nobody reads could stall it)."""
 
-    def __init__(self, path, env=None):
+    def __init__(self, path, env=None, args=()):
         self.path = path
         self.env = env
+        self.args = list(args)
         self.proc = None
         self.window = None
         self._out = None
@@ -107,7 +108,7 @@ class Game:
     def __enter__(self):
         self._out = tempfile.TemporaryFile()
         self._err = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([self.path], stdin=subprocess.DEVNULL, stdout=self._out,
+        self.proc = subprocess.Popen([self.path] + self.args, stdin=subprocess.DEVNULL, stdout=self._out,
                                      stderr=self._err, env=self.env, start_new_session=True)
         return self
 

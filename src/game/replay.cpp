@@ -1,0 +1,91 @@
+#include "game/replay.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <sstream>
+
+#include "game/state_hash.h"
+
+namespace nedor {
+
+replay_result replay(const recorded_game& record, headless_game& game, long until) {
+    replay_result result;
+    game.clock.now = record.start_clock_ms;
+    start_game_state(game.gs, game.clock);
+    for (std::size_t i = 0; i < record.inputs.size(); ++i) {
+        if (until >= 0 && result.frames >= until) break;
+        apply_input(record.inputs[i], game.input, game.clock);
+        frame_io io = game.io();
+        run_frame(game.gs, io);
+        ++result.frames;
+        if (i < record.hashes.size() && result.first_mismatch < 0 && state_hash(game.gs) != record.hashes[i])
+            result.first_mismatch = static_cast<long>(i);
+        if (exit_requested(game.input)) {
+            result.ended = true;
+            break;
+        }
+    }
+    return result;
+}
+
+namespace {
+constexpr const char* kMagic = "nedor-record 1";
+}
+
+std::string write_record(const recorded_game& record) {
+    std::string out = std::string(kMagic) + " start " + std::to_string(record.start_clock_ms) + "\n";
+    char line[160];
+    for (std::size_t i = 0; i < record.inputs.size(); ++i) {
+        const frame_input& in = record.inputs[i];
+        std::snprintf(line, sizeof line, "%" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32,
+                      in.pointer_x, in.pointer_y, in.left_presses, in.escape_presses, in.close_requests, in.clock_ms);
+        out += line;
+        if (i < record.hashes.size()) {
+            std::snprintf(line, sizeof line, " %016" PRIx64, record.hashes[i]);
+            out += line;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool read_record(const std::string& text, recorded_game& record, std::string& error) {
+    std::istringstream in(text);
+    std::string header;
+    if (!std::getline(in, header) || header.rfind(std::string(kMagic) + " start ", 0) != 0) {
+        error = "not a game record (the first line is not \"" + std::string(kMagic) + " start N\")";
+        return false;
+    }
+    record = recorded_game{};
+    unsigned long start = 0;
+    char rest = 0;
+    if (std::sscanf(header.c_str() + std::string(kMagic).size(), " start %lu %c", &start, &rest) != 1 || start > 0xfffffffful) {
+        error = "the first line does not give the starting clock: \"" + header + "\"";
+        return false;
+    }
+    record.start_clock_ms = static_cast<std::uint32_t>(start);
+    std::string line;
+    long number = 1;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty()) continue;
+        frame_input f;
+        char hash[24] = {0};
+        const int got = std::sscanf(line.c_str(), "%" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNu32 " %20s",
+                                    &f.pointer_x, &f.pointer_y, &f.left_presses, &f.escape_presses, &f.close_requests,
+                                    &f.clock_ms, hash);
+        if (got < 6) {
+            error = "line " + std::to_string(number) + " is not a frame: \"" + line + "\"";
+            return false;
+        }
+        record.inputs.push_back(f);
+        if (got == 7) record.hashes.push_back(std::strtoull(hash, nullptr, 16));
+    }
+    if (!record.hashes.empty() && record.hashes.size() != record.inputs.size()) {
+        error = "some frames have a state hash and some have none";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace nedor

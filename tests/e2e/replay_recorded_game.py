@@ -1,0 +1,55 @@
+"""A game played in the real window replays headless to the same state, frame by frame.
+
+The real game, recording (nedor_record_game), is played as a player would: the title for
+a moment, the click that starts a game, the refill, clicks on tiles, then Escape. Its
+record holds every frame's input and the hash of the whole state after the frame; the
+soak's replay plays the record again without a window and must find every state equal
+and end where the game ended.
+
+    python3 replay_recorded_game.py PATH_TO_NEDOR_RECORD_GAME PATH_TO_NEDOR_SOAK
+"""
+
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e_lib import Game, TestFailure, check, require_display, tile_centre
+
+
+def body(recorder, soak):
+    require_display()
+    rng = random.Random(11)
+    with tempfile.TemporaryDirectory() as folder:
+        record = os.path.join(folder, "game.record")
+        with Game(recorder, args=[record]) as game:
+            game.find_window()
+            game.wait_drawn()
+            time.sleep(1.0)
+            game.click(300, 400)
+            time.sleep(4.0)
+            for _ in range(10):
+                game.click(*tile_centre(rng.randint(1, 9), rng.randint(0, 12)))
+                time.sleep(0.3)
+            game.press_key("Escape")
+            check(game.wait_exit(10) == 0, "the recording game did not end with 0: %r" % game.stderr_text())
+        frames = sum(1 for _ in open(record)) - 1
+        check(frames > 300, "only %d frames recorded" % frames)
+        done = subprocess.run([soak, "--replay", record], capture_output=True, text=True, timeout=120)
+        check(done.returncode == 0 and "every state as recorded" in done.stdout and "to the exit" in done.stdout,
+              "the replay of %d recorded frames failed (%d): %s %s" % (frames, done.returncode, done.stdout, done.stderr))
+        print("%d frames played in the window; %s" % (frames, done.stdout.splitlines()[0]))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    try:
+        body(sys.argv[1], sys.argv[2])
+    except TestFailure as failure:
+        print("FAIL replay_recorded_game.py: %s" % failure)
+        sys.exit(1)
+    print("PASS replay_recorded_game.py")

@@ -1,0 +1,105 @@
+// nedor_soak: many whole games with a hostile player and the board's invariants checked
+// after every frame (see soak.h), or the replay of a recorded game.
+//
+//   nedor_soak [--games N] [--seed S] [--first G] [--late-every K] [--until F]
+//       plays games G to G+N-1 (default 0 to 99) of seed S and prints what they did; on a
+//       broken invariant prints the game, the frame and the command that replays it, and
+//       ends with 1. With --until F, plays one game to frame F and describes it.
+//   nedor_soak --replay FILE
+//       plays a recorded game again (bench/nedor_timed --record writes one from the real
+//       window) and checks the state after every frame against the record.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "soak.h"
+
+namespace {
+
+using namespace nedor;
+
+bool number(const char* text, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && out >= 0;
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr, "nedor_soak: %s\nusage: nedor_soak [--games N] [--seed S] [--first G] [--late-every K] "
+                         "[--until F] | --replay FILE\n", why);
+    return 2;
+}
+
+int replay_file(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "nedor_soak: cannot read %s: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    recorded_game record;
+    std::string error;
+    if (!read_record(text.str(), record, error)) {
+        std::fprintf(stderr, "nedor_soak: %s: %s\n", path, error.c_str());
+        return 1;
+    }
+    headless_game game;
+    const replay_result r = replay(record, game);
+    if (r.first_mismatch >= 0) {
+        std::printf("replayed %ld frames: the state differs from the record from frame %ld on\n", r.frames,
+                    r.first_mismatch);
+        return 1;
+    }
+    std::printf("replayed %ld frames%s: every state as recorded%s\n", r.frames, r.ended ? " to the exit" : "",
+                record.hashes.empty() ? " (the record has no states to compare)" : "");
+    std::printf("%s", soak::describe(game.gs).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    soak::options opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--replay") {
+            if (i + 1 >= argc) return usage("--replay needs a file");
+            return replay_file(argv[i + 1]);
+        }
+        long long value = 0;
+        if (i + 1 >= argc || !number(argv[i + 1], value)) return usage(("a number must follow " + arg).c_str());
+        ++i;
+        if (arg == "--games") opt.games = static_cast<long>(value);
+        else if (arg == "--seed") opt.seed = static_cast<std::uint64_t>(value);
+        else if (arg == "--first") opt.first_game = static_cast<long>(value);
+        else if (arg == "--late-every") opt.late_level_every = static_cast<int>(value);
+        else if (arg == "--until") opt.until_frame = static_cast<long>(value);
+        else return usage(("unknown option " + arg).c_str());
+    }
+    if (opt.until_frame >= 0) opt.games = 1;
+
+    soak::totals sum;
+    soak::failure failed;
+    if (!soak::run(opt, sum, failed)) {
+        std::printf("soak: game %ld of seed %llu, frame %ld: %s\nreplay: %s\n", failed.game,
+                    static_cast<unsigned long long>(opt.seed), failed.frame, failed.what.c_str(),
+                    soak::replay_command(opt, failed).c_str());
+        return 1;
+    }
+    if (opt.until_frame >= 0) return 0;
+    std::printf("soak: %ld games of seed %llu (from game %ld), every invariant held\n"
+                "  %ld frames, %ld presses, %ld clears, %ld level-ups, %ld wraps from level 28 to 1\n"
+                "  highest level %d, %ld games went past level 1\n"
+                "  at most %zu tiles alive at once (%zu of them vanishing)\n"
+                "  %.1f s, %.2f s a game\n",
+                sum.games, static_cast<unsigned long long>(opt.seed), opt.first_game, sum.frames, sum.presses,
+                sum.clears, sum.level_ups, sum.wraps, sum.highest_level, sum.games_past_level_1, sum.peak_live_tiles,
+                sum.peak_vanishing, sum.seconds, sum.games > 0 ? sum.seconds / static_cast<double>(sum.games) : 0.0);
+    return 0;
+}
