@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test:
-#   1. the default build (build/) with the developer tools: rules, OpenGL, end-to-end
-#      and install tests and the tools' tests, in an Xvfb of our own (the OpenGL tests
-#      and the real executable need an X server);
-#   2. the sanitizer build (build-asan/): the rules tests and a short game of the real
-#      executable under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer;
-#      any report fails.
+#   1. the default build (build/) with the developer tools: rules, soak (a thousand
+#      games), OpenGL, end-to-end and install tests and the tools' tests, in an Xvfb of our
+#      own (the OpenGL tests and the real executable need an X server);
+#   2. the sanitizer build (build-asan/): the rules tests, a hundred soak games and a
+#      short game of the real executable under AddressSanitizer, LeakSanitizer and
+#      UndefinedBehaviorSanitizer; any report fails.
 # Works as root in a fresh clone with no terminal (CI), and as a user, for whom only the
 # package installation asks for root (through sudo). Exits non-zero if anything failed.
 #   bash scripts/test.sh
@@ -25,13 +25,16 @@ failed=()
 
 cmake --preset default -DNEDOR_TOOLS=ON
 cmake --build --preset default -j"$JOBS"
-ctest --test-dir build --output-on-failure || failed+=("default build tests")
+# Headless tiers two at a time; the tiers that open windows one at a time, since they
+# share the one X server.
+ctest --test-dir build -L 'rules|soak|tools' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
+ctest --test-dir build -LE 'rules|soak|tools' --output-on-failure || failed+=("default build window tests")
 
 cmake --preset asan
 cmake --build --preset asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -L 'rules|sanitized|soak' --output-on-failure || failed+=("sanitizer build tests")
+  ctest --test-dir build-asan -L 'rules|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
 
 echo "test.sh: finished in $(( $(date +%s) - started )) s"
 if [ ${#failed[@]} -ne 0 ]; then
