@@ -9,34 +9,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "draw/picture_keeper.h"
+#include "counting_new.h"
 #include "scenes.h"
-
-namespace {
-std::size_t g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace nedor {
 namespace {
@@ -53,7 +30,7 @@ struct frame_meter final : scenes::scene_watcher {
     std::size_t frames = 0, allocations = 0, drawn = 0, peak_tiles = 0, fallbacks = 0;
 
     draw_api& canvas() override {
-        allocations_at_start = g_allocations;
+        allocations_at_start = alloc::allocations();
         start = std::chrono::steady_clock::now();
         return picture.begin_frame();
     }
@@ -63,7 +40,7 @@ struct frame_meter final : scenes::scene_watcher {
         const auto end = std::chrono::steady_clock::now();
         if (s == nullptr || wanted != s->name) return;
         seconds += std::chrono::duration<double>(end - start).count();
-        allocations += g_allocations - allocations_at_start;
+        allocations += alloc::allocations() - allocations_at_start;
         ++frames;
         if (draw) ++drawn;
         if (gs.tile_storage.in_use() > peak_tiles) peak_tiles = gs.tile_storage.in_use();

@@ -21,21 +21,7 @@ void gl_backend::use_light_program(bool on) { glUseProgram(on ? res_.light_progr
 
 void gl_backend::set_falloff(float falloff) { glUniform1f(res_.falloff_location, falloff); }
 
-void gl_backend::set_blend(blend_mode mode) {
-    switch (mode) {
-    case blend_mode::off:
-        glDisable(GL_BLEND);
-        break;
-    case blend_mode::normal:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case blend_mode::additive:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        break;
-    }
-}
+void gl_backend::set_blend(blend_mode mode) { set_gl_blend(mode); }
 
 void gl_backend::bind_glyph_texture(bool bound) {
     glActiveTexture(GL_TEXTURE0);

@@ -15,17 +15,7 @@ void gl_presenter::apply(const batch_state& s) {
         falloff_set_ = true;
     }
     if (!known_ || s.blend != blend_) {
-        switch (s.blend) {
-            case blend_mode::off: glDisable(GL_BLEND); break;
-            case blend_mode::normal:
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case blend_mode::additive:
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                break;
-        }
+        set_gl_blend(s.blend);
         blend_ = s.blend;
     }
     if (!s.light_program && (!known_ || s.glyph_texture != texture_)) {

@@ -169,6 +169,20 @@ bool build_program(std::string_view vertex_source, std::string_view fragment_sou
     return true;
 }
 
+void set_gl_blend(blend_mode mode) {
+    switch (mode) {
+        case blend_mode::off: glDisable(GL_BLEND); break;
+        case blend_mode::normal:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case blend_mode::additive:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+    }
+}
+
 void make_texture(const decoded_image& image, unsigned& texture, int internal_format, int wrap) {
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/png_image.h"
+#include "draw/draw_api.h"
 
 namespace nedor {
 
@@ -20,6 +21,10 @@ struct gl_resources {
 // not decode) returns false with one line naming what failed in `error` (a shader's line
 // carries the driver's log).
 bool setup_graphics(gl_resources& out, std::string& error);
+
+// Blending as the game names it: off, normal (source alpha, one minus source alpha) or
+// additive (source alpha, one).
+void set_gl_blend(blend_mode mode);
 
 // One 2-D texture from the pixmap, mipmapped, with the given internal format and wrap
 // mode; leaves no texture bound.

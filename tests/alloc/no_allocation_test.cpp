@@ -8,49 +8,21 @@
 
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 
 #include "draw/picture_keeper.h"
 #include "game/headless_game.h"
 #include "game/title.h"
+#include "counting_new.h"
 #include "scenes.h"
-
-namespace {
-std::size_t g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace nedor {
 namespace {
 
 TEST(NoAllocation, TheCountingAllocatorSeesAnAllocation) {
-    const std::size_t before = g_allocations;
+    const std::size_t before = alloc::allocations();
     auto* p = new int(3);
-    EXPECT_EQ(g_allocations, before + 1);
+    EXPECT_EQ(alloc::allocations(), before + 1);
     delete p;
 }
 
@@ -60,12 +32,12 @@ TEST(NoAllocation, NoFrameOfAWholeGameAllocates) {
         std::size_t at_start = 0;
         std::map<std::string, std::size_t> allocations, frames;
         draw_api& canvas() override {
-            at_start = g_allocations;
+            at_start = alloc::allocations();
             return picture.begin_frame();
         }
         void frame_done(const scenes::scene_info* s, const game_state&) override {
             if (picture.needs_drawing()) picture.shown();
-            const std::size_t made = g_allocations - at_start;  // before the map below allocates
+            const std::size_t made = alloc::allocations() - at_start;  // before the map below allocates
             const std::string name = s != nullptr ? s->name : "between scenes";
             allocations[name] += made;
             ++frames[name];
@@ -85,12 +57,12 @@ TEST(NoAllocation, ASettledFrameAllocatesNothing) {
     start_game(g.gs);
     ASSERT_TRUE(g.settle(2000));
     ASSERT_EQ(g.gs.tile_list.count(), 117u);
-    const std::size_t before = g_allocations;
+    const std::size_t before = alloc::allocations();
     for (int i = 0; i < 100; ++i) {
         g.frame(picture.begin_frame());
         if (picture.needs_drawing()) picture.shown();
     }
-    EXPECT_EQ(g_allocations - before, 0u);
+    EXPECT_EQ(alloc::allocations() - before, 0u);
 }
 
 }  // namespace

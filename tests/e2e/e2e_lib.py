@@ -53,15 +53,15 @@ def require_display():
           "DISPLAY is not set: run the end-to-end tests in an X server (scripts/test.sh starts Xvfb)")
 
 
-def run_test(body):
-    """Runs body(nedor_path) with the path from the command line; prints PASS or FAIL and
-    exits with 0 or 1 so CTest sees the result."""
-    if len(sys.argv) != 2:
-        print("usage: %s PATH_TO_NEDOR" % sys.argv[0], file=sys.stderr)
+def run_test(body, usage="PATH_TO_NEDOR"):
+    """Runs body with the paths from the command line (as many as `usage` names); prints
+    PASS or FAIL and exits with 0 or 1 so CTest sees the result."""
+    if len(sys.argv) != 1 + len(usage.split()):
+        print("usage: %s %s" % (sys.argv[0], usage), file=sys.stderr)
         sys.exit(2)
     name = os.path.basename(sys.argv[0])
     try:
-        body(sys.argv[1])
+        body(*sys.argv[1:])
     except TestFailure as failure:
         print("FAIL %s: %s" % (name, failure))
         sys.exit(1)
@@ -298,10 +298,11 @@ def neighbours(place):
 
 
 def groups(board):
-    """Every set of two or more joined tiles of one colour."""
+    """Every set of two or more joined tiles of one colour (empty places and unreadable
+    ones join nothing)."""
     seen, found = set(), []
     for start in board:
-        if start in seen:
+        if start in seen or board[start] is None or board[start].startswith("?"):
             continue
         group, todo = {start}, [start]
         while todo:

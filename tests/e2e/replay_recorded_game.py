@@ -12,11 +12,10 @@ and end where the game ended.
 import os
 import random
 import subprocess
-import sys
 import tempfile
 import time
 
-from e2e_lib import Game, TestFailure, check, require_display, tile_centre
+from e2e_lib import Game, check, require_display, run_test, tile_centre
 
 
 def body(recorder, soak):
@@ -44,12 +43,4 @@ def body(recorder, soak):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    try:
-        body(sys.argv[1], sys.argv[2])
-    except TestFailure as failure:
-        print("FAIL replay_recorded_game.py: %s" % failure)
-        sys.exit(1)
-    print("PASS replay_recorded_game.py")
+    run_test(body, "PATH_TO_NEDOR_RECORD_GAME PATH_TO_NEDOR_SOAK")

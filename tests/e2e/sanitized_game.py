@@ -10,10 +10,9 @@ so that its frames stay readable.
 
 import os
 import random
-import sys
 import time
 
-from e2e_lib import Game, check, require_display, tile_centre, TestFailure
+from e2e_lib import Game, check, require_display, run_test, tile_centre
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPORTS = ("AddressSanitizer", "LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
@@ -47,12 +46,4 @@ def body(nedor, keep_loaded):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    try:
-        body(sys.argv[1], sys.argv[2])
-    except TestFailure as failure:
-        print("FAIL sanitized_game.py: %s" % failure)
-        sys.exit(1)
-    print("PASS sanitized_game.py")
+    run_test(body, "PATH_TO_SANITIZED_NEDOR PATH_TO_KEEP_LOADED_LIBRARY")

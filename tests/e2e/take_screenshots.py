@@ -11,68 +11,33 @@ with xwd, as the end-to-end tests do. Without Xvfb, or when the game does not co
 prints one line saying why and exits with status 1.
 """
 
-import colorsys
 import os
 import subprocess
 import sys
 import tempfile
 import time
 
-from e2e_lib import (COLUMNS, HEIGHT, ROWS, WIDTH, Game, Screenshot, TestFailure, check,
-                     glow_at, tile_centre, wait_until)
+from e2e_lib import (HEIGHT, WIDTH, Game, OwnDisplay, Screenshot, TestFailure, board_text, check, groups,
+                     read_board, tile_centre, wait_until)
 
 BOARD_BOX = (0, 0, 512, HEIGHT)  # the board and the score line, left of the meter
 SCORE_BOX = (200, 5, 400, 75)
 TITLE_AFTER = 2.0  # seconds for the title screen's lights to rise
 SETTLE_WITHIN = 60.0
 CLEAR_SHOWN_AFTER = 0.6  # seconds between the clear and the picture of it
-# Level 1's colours, BLUE, CYAN and PURPLE of the palette, by hue.
-LEVEL_ONE = [(0.1, 0.2, 1.0), (0.1, 0.9, 1.0), (0.6, 0.2, 1.0)]
 GROUP_SIZES = (4, 5, 3, 6)  # in this order of preference: small enough for no refill
 
 
-class private_display:
-    """An Xvfb of our own on a display number it picks itself."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        try:
-            self.server = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x900x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL)
-        except OSError as error:
-            raise TestFailure("cannot start Xvfb (package xvfb): %s" % error)
-        finally:
-            os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        check(number.isdigit(), "Xvfb gave no display number")
-        self.previous = os.environ.get("DISPLAY")
-        os.environ["DISPLAY"] = ":" + number
-        return self
-
-    def __exit__(self, *exc):
-        self.server.terminate()
-        self.server.wait()
-        if self.previous is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = self.previous
-        return False
-
-
-def take_title(nedor, path):
-    with Game(nedor) as game:
+def take_title(nedor, path, env):
+    with Game(nedor, env=env) as game:
         window = game.find_window()
         game.wait_drawn()
         time.sleep(TITLE_AFTER)
         Screenshot(window).save_png(path)
 
 
-def take_play(nedor, path):
-    with Game(nedor) as game:
+def take_play(nedor, path, env):
+    with Game(nedor, env=env) as game:
         window = game.find_window()
         game.wait_drawn()
         game.click(WIDTH // 2, HEIGHT // 2)
@@ -82,55 +47,20 @@ def take_play(nedor, path):
               "the board did not come to rest within %.0f s" % SETTLE_WITHIN)
         # A small group near the middle, so the board stays full around the gap.
         shot = Screenshot(window)
-        found = groups(read_colours(shot))
+        board = read_board(shot)
+        found = groups(board)
         for size in GROUP_SIZES:
             fitting = sorted((g for g in found if len(g) == size),
                              key=lambda g: sum(abs(c - 5) + r for c, r in g))
             if fitting:
                 break
-        check(fitting, "no group of %s tiles on the board" % (GROUP_SIZES,))
+        check(fitting, "no group of %s tiles on the board %s" % (GROUP_SIZES, board_text(board)))
         before = shot.region(*SCORE_BOX)
         game.click(*tile_centre(*min(fitting[0])))
         check(wait_until(lambda: Screenshot(window).region(*SCORE_BOX) != before, 5.0),
               "the click on a group of %d did not change the score" % len(fitting[0]))
         time.sleep(CLEAR_SHOWN_AFTER)
         Screenshot(window).save_png(path)
-
-
-def hue(rgb):
-    return colorsys.rgb_to_hsv(*(min(1.0, max(0.0, c)) for c in rgb))[0] * 360
-
-
-def read_colours(shot):
-    """The palette colour of level 1 nearest to each tile centre's hue, the warm glow
-    taken off."""
-    palette = [hue(c) for c in LEVEL_ONE]
-    colours = {}
-    for place in ((c, r) for c in COLUMNS for r in ROWS):
-        x, y = tile_centre(*place)
-        light = [(p - g) / 255 for p, g in zip(shot.pixel(x, y), glow_at(y))]
-        colours[place] = min(range(len(palette)),
-                             key=lambda i: min(abs(hue(light) - palette[i]), 360 - abs(hue(light) - palette[i])))
-    return colours
-
-
-def groups(colours):
-    """Every set of two or more joined tiles of one colour."""
-    seen, found = set(), []
-    for start in colours:
-        if start in seen:
-            continue
-        group, todo = {start}, [start]
-        while todo:
-            c, r = todo.pop()
-            for other in ((c - 1, r), (c + 1, r), (c, r - 1), (c, r + 1)):
-                if other in colours and other not in group and colours[other] == colours[start]:
-                    group.add(other)
-                    todo.append(other)
-        seen |= group
-        if len(group) > 1:
-            found.append(group)
-    return found
 
 
 def main():
@@ -143,7 +73,8 @@ def main():
     try:
         check(os.access(nedor, os.X_OK), "%s is not an executable" % nedor)
         os.makedirs(out, exist_ok=True)
-        with private_display():
+        with OwnDisplay() as own:
+            os.environ["DISPLAY"] = own.display
             # Written beside the target and moved over it, so a failure leaves the old
             # pictures in place.
             for name, take in (("title.png", take_title), ("play.png", take_play)):
@@ -151,7 +82,7 @@ def main():
                 handle, temporary = tempfile.mkstemp(suffix=".png", dir=out)
                 os.close(handle)
                 try:
-                    take(nedor, temporary)
+                    take(nedor, temporary, own.env)
                     os.chmod(temporary, 0o644)
                     os.replace(temporary, target)
                 finally:

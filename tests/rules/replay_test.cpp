@@ -12,6 +12,7 @@
 #include "game/headless_game.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
+#include "scenes.h"
 #include "soak.h"
 
 namespace nedor {
@@ -87,34 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_text{"hashes_on_some_frames", "nedor-record 1 start 3\n1 2 0 0 0 3 00000000000000aa\n1 2 0 0 0 19\n"}),
     [](const testing::TestParamInfo<bad_text>& p) { return std::string(p.param.name); });
 
-// The number of distinct tiles reachable from t along the links, t included.
-int group_size(const tiles& start) {
-    const tiles* seen[128];
-    int count = 0;
-    seen[count++] = &start;
-    for (int i = 0; i < count; ++i)
-        seen[i]->neighborslist.each([&](const tiles& n) {
-            for (int j = 0; j < count; ++j)
-                if (seen[j] == &n) return;
-            if (count < 128) seen[count++] = &n;
-        });
-    return count;
-}
-
-const tiles* pick(const game_state& gs, bool largest) {
-    const tiles* best = nullptr;
-    int best_size = 0;
-    gs.tile_list.each([&](const tiles& t) {
-        if (t.where == 0) return;
-        const int n = group_size(t);
-        if (best == nullptr || (largest ? n > best_size : n < best_size)) {
-            best = &t;
-            best_size = n;
-        }
-    });
-    return best;
-}
-
 // Two games from the title: the largest group at every rest until level 3, then the
 // smallest until no group is left; the score line lands, a click leaves the table, and
 // after a while on the title the next game starts.
@@ -143,7 +116,7 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
         ASSERT_EQ(g.gs.title_mode, 0);
         while (!game_is_over(g.gs) && frames < 200000) {
             if (g.settled() && g.input.left_presses == 0) {
-                if (const tiles* t = pick(g.gs, g.gs.level < 3)) g.click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
+                if (const tiles* t = scenes::pick_group(g.gs, g.gs.level < 3)) g.click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
             }
             frame();
         }

@@ -23,36 +23,6 @@ const scene_info kScenes[] = {
     {"table", "high-score table after the score line lands"},
 };
 
-// The number of distinct tiles reachable from t along the links, t included.
-int group_size(const tiles& start) {
-    const tiles* seen[256];
-    int count = 0;
-    seen[count++] = &start;
-    for (int i = 0; i < count; ++i) {
-        seen[i]->neighborslist.each([&](const tiles& n) {
-            for (int j = 0; j < count; ++j)
-                if (seen[j] == &n) return;
-            if (count < 256) seen[count++] = &n;
-        });
-    }
-    return count;
-}
-
-// The clickable tile whose group is the largest (or the smallest); nullptr when none.
-const tiles* pick_group(const game_state& gs, bool largest) {
-    const tiles* best = nullptr;
-    int best_size = 0;
-    gs.tile_list.each([&](const tiles& t) {
-        if (t.where == 0) return;
-        const int n = group_size(t);
-        if (best == nullptr || (largest ? n > best_size : n < best_size)) {
-            best = &t;
-            best_size = n;
-        }
-    });
-    return best;
-}
-
 class player {
 public:
     player(scene_watcher& watcher, int max_frames) : watcher_(watcher), max_frames_(max_frames) {}
@@ -91,6 +61,36 @@ private:
 enum { kTitle, kFill, kRest, kPlay, kClear, kFlash, kBurst, kTable };
 
 }  // namespace
+
+// The number of distinct tiles reachable from t along the links, t included.
+int group_size(const tiles& start) {
+    const tiles* seen[256];
+    int count = 0;
+    seen[count++] = &start;
+    for (int i = 0; i < count; ++i) {
+        seen[i]->neighborslist.each([&](const tiles& n) {
+            for (int j = 0; j < count; ++j)
+                if (seen[j] == &n) return;
+            if (count < 256) seen[count++] = &n;
+        });
+    }
+    return count;
+}
+
+// The clickable tile whose group is the largest (or the smallest); nullptr when none.
+const tiles* pick_group(const game_state& gs, bool largest) {
+    const tiles* best = nullptr;
+    int best_size = 0;
+    gs.tile_list.each([&](const tiles& t) {
+        if (t.where == 0) return;
+        const int n = group_size(t);
+        if (best == nullptr || (largest ? n > best_size : n < best_size)) {
+            best = &t;
+            best_size = n;
+        }
+    });
+    return best;
+}
 
 const std::vector<scene_info>& scene_list() {
     static const std::vector<scene_info> list(std::begin(kScenes), std::end(kScenes));

@@ -41,6 +41,12 @@ struct scene {
     std::vector<frame_calls> frames;  // consecutive frames, each its whole draw list
 };
 
+// The number of distinct tiles joined to `start` by links, itself included.
+int group_size(const tiles& start);
+
+// The clickable tile whose group is the largest (or the smallest); nullptr when none.
+const tiles* pick_group(const game_state& gs, bool largest);
+
 // Every scene's frames, recorded.
 std::vector<scene> record_scenes(int max_frames = 200);
 

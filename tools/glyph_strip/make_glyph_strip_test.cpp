@@ -13,26 +13,14 @@
 
 #include "base/embedded_data.h"
 #include "base/png_image.h"
+#include "tool_run.h"
 
 namespace {
 
-struct run_result {
-    int status;  // exit status, or -1 when the tool did not exit normally
-    std::string stderr_text;
-};
+using nedor::tools::run_result;
 
-// Runs the tool with the given (shell-quoted) arguments. Each test keeps its own
-// stderr file, so tests may run side by side.
-run_result run_tool(const std::string& args) {
-    const std::string err_path = std::string(GLYPH_TEST_DIR) + "/" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".stderr";
-    const std::string command = "'" + std::string(MAKE_GLYPH_STRIP) + "' " + args + " 2>'" + err_path + "'";
-    const int raw = std::system(command.c_str());
-    run_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
-    std::ifstream in(err_path);
-    r.stderr_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return r;
-}
+// Runs the tool with the given (shell-quoted) arguments.
+run_result run_tool(const std::string& args) { return nedor::tools::run_tool(MAKE_GLYPH_STRIP, args, GLYPH_TEST_DIR); }
 
 std::vector<unsigned char> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -15,28 +15,16 @@
 #include <vector>
 
 #include "base/png_image.h"
+#include "tool_run.h"
 
 namespace {
 
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
-struct run_result {
-    int status;  // exit status, or -1 when the tool did not exit normally
-    std::string stderr_text;
-};
+using nedor::tools::run_result;
 
-// Runs the tool with the given (shell-quoted) arguments; each test keeps its own stderr
-// file.
-run_result run_tool(const std::string& args) {
-    const std::string err_path = std::string(ICON_TEST_DIR) + "/" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".stderr";
-    const std::string command = "'" + std::string(MAKE_ICONS) + "' " + args + " 2>'" + err_path + "'";
-    const int raw = std::system(command.c_str());
-    run_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
-    std::ifstream in(err_path);
-    r.stderr_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return r;
-}
+// Runs the tool with the given (shell-quoted) arguments.
+run_result run_tool(const std::string& args) { return nedor::tools::run_tool(MAKE_ICONS, args, ICON_TEST_DIR); }
 
 std::string icon_path(const std::string& folder, int size) {
     return folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/org.nedor.Nedor.png";

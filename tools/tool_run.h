@@ -1,0 +1,32 @@
+// Running a developer tool from its tests: the tool's exit status and what it wrote on
+// stderr. Each test keeps its own stderr file (named after the test), so tests may run
+// side by side.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace nedor::tools {
+
+struct run_result {
+    int status;  // exit status, or -1 when the tool did not exit normally
+    std::string stderr_text;
+};
+
+// Runs `tool` with the given (shell-quoted) arguments, its stderr kept in `folder`.
+inline run_result run_tool(const std::string& tool, const std::string& args, const std::string& folder) {
+    const std::string err_path = folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".stderr";
+    const std::string command = "'" + tool + "' " + args + " 2>'" + err_path + "'";
+    const int raw = std::system(command.c_str());
+    run_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+    std::ifstream in(err_path);
+    r.stderr_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+}  // namespace nedor::tools
