@@ -66,7 +66,10 @@ int run_program(frame_watcher* watcher) {
         if (window.take_picture_lost()) picture.lose_picture();
         bool drawn = false;
         double flip_start = 0, flip_end = 0;
-        if (!window.showing()) {
+        // Whether the window can be seen costs a question to the display: it is asked only
+        // when there is something to draw. A hidden window has lost its picture; showing
+        // it again (an expose) asks for the picture anyway.
+        if (picture.needs_drawing() && !window.showing()) {
             picture.lose_picture();
         } else if (picture.needs_drawing()) {
             window.set_viewport();

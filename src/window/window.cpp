@@ -1,8 +1,8 @@
 // The window and input service on GLFW 3. Events only add to the input counters; the game
 // reads and clears them where its frame order says. A close request is counted and the
 // window stays open: the game ends itself after the frame in which it reads the request.
-// The pointer is read from the window once a frame (a window that moves under a still
-// pointer sends no motion) and scaled from window pixels to the scene's.
+// The pointer is asked for in every frame that has a press to take (a window that moves
+// under a still pointer sends no motion) and scaled from window pixels to the scene's.
 //
 // Things the window system can do to the game, and what the game does about them:
 //   - a work area smaller than 600 x 800: the window opens at the largest 3 : 4 size that
@@ -60,6 +60,14 @@ void on_iconify(GLFWwindow* window, int iconified) {
 }
 
 void on_framebuffer_size(GLFWwindow* window, int, int) { events_of(window).picture_lost = true; }
+
+void on_window_size(GLFWwindow* window, int width, int height) { events_of(window).size = {width, height}; }
+
+// Motion keeps the pointer current between frames (what a recorded game shows).
+void on_cursor(GLFWwindow* window, double x, double y) {
+    window_events& events = events_of(window);
+    pointer_in_scene(x, y, events.size, events.input->pointer_x, events.input->pointer_y);
+}
 
 void on_close(GLFWwindow* window) {
     ++counters_of(window).close_requests;
@@ -185,6 +193,9 @@ bool game_window::open(const char* caption, std::string& error) {
     glfwSetWindowRefreshCallback(window_, on_refresh);
     glfwSetWindowIconifyCallback(window_, on_iconify);
     glfwSetFramebufferSizeCallback(window_, on_framebuffer_size);
+    glfwSetWindowSizeCallback(window_, on_window_size);
+    glfwSetCursorPosCallback(window_, on_cursor);
+    glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
     glfwSetWindowCloseCallback(window_, on_close);
     glfwSetKeyCallback(window_, on_key);
     glfwSetMouseButtonCallback(window_, on_mouse_button);
@@ -216,14 +227,15 @@ void game_window::fit_frame_into_work_area() {
 void game_window::read_pointer() {
     double x = 0, y = 0;
     glfwGetCursorPos(window_, &x, &y);
-    int width = 0, height = 0;
-    glfwGetWindowSize(window_, &width, &height);
-    pointer_in_scene(x, y, {width, height}, input_.pointer_x, input_.pointer_y);
+    pointer_in_scene(x, y, events_.size, input_.pointer_x, input_.pointer_y);
 }
 
+// A frame uses the pointer only when it takes a press, and a window that moved under a
+// still pointer sends no motion: so while a press waits, the pointer is asked for where
+// it is now (one round trip to the display); otherwise motion keeps it current.
 void game_window::poll_events() {
     glfwPollEvents();
-    read_pointer();
+    if (input_.left_presses > 0) read_pointer();
 }
 
 void game_window::set_viewport() {

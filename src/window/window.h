@@ -17,6 +17,7 @@ struct window_events {
     input_counters* input = nullptr;
     bool picture_lost = true;  // the window needs its picture drawn again
     bool minimised = false;
+    window_size size{0, 0};    // the window's client area in window pixels
 };
 
 class game_window {
@@ -30,7 +31,7 @@ public:
     // reason when there is no display or no suitable context.
     bool open(const char* caption, std::string& error);
 
-    void poll_events();            // fills the counters, then reads the pointer
+    void poll_events();            // fills the counters; reads the pointer when a press waits
     void set_viewport();           // viewport from the framebuffer size (high-density safe)
     void flip();                   // present the back buffer (vsync where the driver allows)
     input_counters& input() { return input_; }
