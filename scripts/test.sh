@@ -25,10 +25,10 @@ failed=()
 
 cmake --preset default -DNEDOR_TOOLS=ON
 cmake --build --preset default -j"$JOBS"
-# Headless tiers two at a time; the tiers that open windows one at a time, since they
-# share the one X server.
-ctest --test-dir build -L 'rules|soak|tools' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
-ctest --test-dir build -LE 'rules|soak|tools' --output-on-failure || failed+=("default build window tests")
+# The rules and the soak two at a time; the tiers that open windows one at a time, since
+# they share the one X server, and the tools' tests, which share their output folders.
+ctest --test-dir build -L 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
+ctest --test-dir build -LE 'rules|soak' --output-on-failure || failed+=("default build window and tool tests")
 
 cmake --preset asan
 cmake --build --preset asan -j"$JOBS"

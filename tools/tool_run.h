@@ -20,7 +20,10 @@ struct run_result {
 
 // Runs `tool` with the given (shell-quoted) arguments, its stderr kept in `folder`.
 inline run_result run_tool(const std::string& tool, const std::string& args, const std::string& folder) {
-    const std::string err_path = folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".stderr";
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';  // a case of a table of cases
+    const std::string err_path = folder + "/" + name + ".stderr";
     const std::string command = "'" + tool + "' " + args + " 2>'" + err_path + "'";
     const int raw = std::system(command.c_str());
     run_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/embedded_data.h"
+#include "base/mip_levels.h"
 #include "draw/glyph_text.h"
 #include "draw/shader_sources.h"
 #include "values/constants.h"
@@ -198,6 +199,40 @@ void make_texture(const decoded_image& image, unsigned& texture, int internal_fo
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void make_texture_with_levels(const decoded_image& image, const std::vector<decoded_image>& levels, unsigned& texture,
+                              int internal_format, int wrap) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    texture = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k + 1), internal_format, levels[k].width, levels[k].height, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, levels[k].rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+namespace {
+
+// The strip's mipmap levels as built into the program, or false (the texture then makes
+// its own, which costs the start-up the driver's mipmapping).
+bool built_in_levels(const decoded_image& strip, std::vector<decoded_image>& levels) {
+    const embedded_file* file = find_embedded("drufe_mipmaps.png");
+    if (file == nullptr) return false;
+    decoded_image atlas;
+    std::string reason;
+    return decode_png(file->data, file->size, atlas, reason) &&
+           split_mip_levels(atlas, strip.width, strip.height, levels, reason);
+}
+
+}  // namespace
+
 bool setup_graphics(gl_resources& out, std::string& error) {
     // The loader's result is not the test: on a context it does not know how to query
     // (EGL) it reports an error after loading every entry point. The version string and
@@ -249,7 +284,11 @@ bool setup_graphics(gl_resources& out, std::string& error) {
                 std::to_string(GLYPH_STRIP_HEIGHT);
         return false;
     }
-    make_texture(pixmap, out.glyph_texture, GL_RGBA8, GL_CLAMP_TO_BORDER);
+    std::vector<decoded_image> levels;
+    if (built_in_levels(pixmap, levels))
+        make_texture_with_levels(pixmap, levels, out.glyph_texture, GL_RGBA8, GL_CLAMP_TO_BORDER);
+    else
+        make_texture(pixmap, out.glyph_texture, GL_RGBA8, GL_CLAMP_TO_BORDER);
     glyphs();  // the glyph boundary tables
 
     // The clear colour the start-up leaves; no frame ever clears with it.

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/png_image.h"
 #include "draw/draw_api.h"
@@ -29,6 +30,13 @@ void set_gl_blend(blend_mode mode);
 // One 2-D texture from the pixmap, mipmapped, with the given internal format and wrap
 // mode; leaves no texture bound.
 void make_texture(const decoded_image& image, unsigned& texture, int internal_format, int wrap);
+
+// The same texture from the pixmap and its mipmap levels made before (by make_texture's
+// own automatic mipmapping, see base/mip_levels.h): the levels are uploaded as they are,
+// and automatic mipmapping is switched on only once the texture is whole, so nothing is
+// made again. The texture ends in the state make_texture leaves.
+void make_texture_with_levels(const decoded_image& image, const std::vector<decoded_image>& levels, unsigned& texture,
+                              int internal_format, int wrap);
 
 // The pieces of the set-up that can fail, each on its own so it can be tried.
 

@@ -141,6 +141,41 @@ TEST_F(graphics_setup, makes_the_glyph_texture_from_the_built_in_strip) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The strip's mipmap levels are built into the program so that the start-up does not
+// make them again; they must be, texel for texel, what this driver's automatic
+// mipmapping makes of the strip (a strip changed without its levels made again shows).
+TEST_F(graphics_setup, the_built_in_mipmap_levels_are_the_drivers_own) {
+    ASSERT_NO_FATAL_FAILURE(set_up_graphics());
+    const embedded_file* strip = find_embedded("drufe.png");
+    ASSERT_NE(strip, nullptr);
+    decoded_image image;
+    std::string reason;
+    ASSERT_TRUE(decode_png(strip->data, strip->size, image, reason)) << reason;
+    unsigned automatic = 0;
+    make_texture(image, automatic, GL_RGBA8, GL_CLAMP_TO_BORDER);
+
+    auto level_texels = [](unsigned texture, int level) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+        std::vector<unsigned char> texels(static_cast<std::size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return texels;
+    };
+    int levels = 0;
+    for (int level = 1;; ++level) {
+        const std::vector<unsigned char> made = level_texels(automatic, level);
+        if (made.empty()) break;
+        EXPECT_TRUE(level_texels(res_.glyph_texture, level) == made) << "level " << level << " differs";
+        ++levels;
+    }
+    EXPECT_EQ(levels, 10);
+    glDeleteTextures(1, &automatic);
+}
+
 TEST_F(graphics_setup, clears_the_window_once_with_the_initial_clear_colour) {
     // Paint the back buffer first so the set-up's own clear shows.
     glClearColor(1, 0, 1, 1);

@@ -18,8 +18,6 @@
 // Usage: make_icons <output-directory>
 // On failure: one line on stderr and a non-zero exit status.
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GL/glew.h>
 #include <png.h>
 
@@ -40,6 +38,7 @@
 #include "opengl/gl_setup.h"
 #include "tiles/board_state.h"
 #include "tiles/tiles.h"
+#include "offscreen_gl.h"
 #include "values/constants.h"
 
 namespace {
@@ -79,46 +78,7 @@ vec2d tile_centre(int column, int row) {
     return vec2d::Create(column * TILE_SIZE - BOARD_SHIFT, SCREEN_HEIGHT - 0.65f * TILE_SIZE - row * TILE_SIZE);
 }
 
-// An OpenGL context of EGL's surfaceless platform, current while this lives.
-class offscreen_context {
-public:
-    offscreen_context() {
-        auto get_platform_display =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (get_platform_display == nullptr) throw failure{"EGL cannot open a platform display"};
-        display_ = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display_ == EGL_NO_DISPLAY) throw failure{"EGL has no surfaceless platform"};
-        if (!eglInitialize(display_, nullptr, nullptr)) {
-            display_ = EGL_NO_DISPLAY;
-            throw failure{"EGL cannot start on the surfaceless platform (error " + egl_error() + ")"};
-        }
-        if (!eglBindAPI(EGL_OPENGL_API)) throw failure{"EGL offers no desktop OpenGL"};
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-        context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-        if (context_ == EGL_NO_CONTEXT)
-            throw failure{"EGL cannot make an OpenGL 2.0 context without a surface (error " + egl_error() + ")"};
-        if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
-            throw failure{"EGL cannot make the context current (error " + egl_error() + ")"};
-    }
-    ~offscreen_context() {
-        if (display_ == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        eglTerminate(display_);
-    }
-    offscreen_context(const offscreen_context&) = delete;
-    offscreen_context& operator=(const offscreen_context&) = delete;
-
-private:
-    static std::string egl_error() {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(eglGetError()));
-        return hex;
-    }
-
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-};
+using tools::offscreen_context;
 
 // A colour buffer of its own to draw into, bound while this lives: a surfaceless context
 // has none.
