@@ -32,4 +32,12 @@ inline run_result run_tool(const std::string& tool, const std::string& args, con
     return r;
 }
 
+// How a tool fails: a non-zero status and one line on stderr that contains `expected`.
+inline void expect_one_line_failure(const run_result& r, const std::string& expected = "") {
+    EXPECT_GT(r.status, 0);
+    EXPECT_FALSE(r.stderr_text.empty());
+    EXPECT_EQ(r.stderr_text.find('\n'), r.stderr_text.size() - 1) << "one line: " << r.stderr_text;
+    EXPECT_NE(r.stderr_text.find(expected), std::string::npos) << r.stderr_text;
+}
+
 }  // namespace nedor::tools

@@ -47,21 +47,17 @@ std::string one_line(const std::vector<char>& log) {
     return out.empty() ? "(the driver gave no log)" : out;
 }
 
-std::string shader_log(GLuint shader) {
+// A shader's or a programme's info log, read with the matching pair of OpenGL calls.
+std::string info_log(GLuint object, PFNGLGETSHADERIVPROC get_iv, PFNGLGETSHADERINFOLOGPROC get_log) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    get_iv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(length > 0 ? length : 1, '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    get_log(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
     return one_line(log);
 }
 
-std::string program_log(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(length > 0 ? length : 1, '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    return one_line(log);
-}
+std::string shader_log(GLuint shader) { return info_log(shader, glGetShaderiv, glGetShaderInfoLog); }
+std::string program_log(GLuint program) { return info_log(program, glGetProgramiv, glGetProgramInfoLog); }
 
 // Creates and compiles one shader; 0 with `error` set when it does not compile.
 GLuint compile_shader(GLenum kind, std::string_view source, const char* what, std::string& error) {

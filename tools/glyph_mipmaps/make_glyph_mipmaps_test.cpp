@@ -58,10 +58,7 @@ struct failure_case {
 class MakeGlyphMipmapsFails : public testing::TestWithParam<failure_case> {};
 
 TEST_P(MakeGlyphMipmapsFails, WithOneLineAndANonZeroStatus) {
-    const tools::run_result r = run_tool(GetParam().args);
-    EXPECT_NE(r.status, 0);
-    ASSERT_FALSE(r.stderr_text.empty());
-    EXPECT_EQ(r.stderr_text.find('\n'), r.stderr_text.size() - 1) << "one line: " << r.stderr_text;
+    tools::expect_one_line_failure(run_tool(GetParam().args));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MakeGlyphMipmapsFails,

@@ -71,11 +71,7 @@ TEST(MakeGlyphStrip, FailsWithOneLineAndNonZeroStatus) {
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const run_result r = run_tool(c.args);
-        EXPECT_GT(r.status, 0);
-        ASSERT_FALSE(r.stderr_text.empty());
-        EXPECT_EQ(r.stderr_text.find('\n'), r.stderr_text.size() - 1) << r.stderr_text;
-        EXPECT_NE(r.stderr_text.find(c.expected_in_message), std::string::npos) << r.stderr_text;
+        nedor::tools::expect_one_line_failure(run_tool(c.args), c.expected_in_message);
     }
 }
 
