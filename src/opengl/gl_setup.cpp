@@ -180,37 +180,40 @@ void set_gl_blend(blend_mode mode) {
     }
 }
 
-void make_texture(const decoded_image& image, unsigned& texture, int internal_format, int wrap) {
+namespace {
+
+// A new texture, bound, with the filters and wrapping both ways of making it share.
+void new_bound_texture(unsigned& texture, int wrap) {
     GLuint name = 0;
     glGenTextures(1, &name);
     texture = name;
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+}
+
+void upload_level(int level, const decoded_image& image, int internal_format) {
+    glTexImage2D(GL_TEXTURE_2D, level, internal_format, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
+}
+
+}  // namespace
+
+void make_texture(const decoded_image& image, unsigned& texture, int internal_format, int wrap) {
+    new_bound_texture(texture, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);  // the upload makes the levels
+    upload_level(0, image, internal_format);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void make_texture_with_levels(const decoded_image& image, const std::vector<decoded_image>& levels, unsigned& texture,
                               int internal_format, int wrap) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-    for (std::size_t k = 0; k < levels.size(); ++k)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k + 1), internal_format, levels[k].width, levels[k].height, 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, levels[k].rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
+    new_bound_texture(texture, wrap);
+    upload_level(0, image, internal_format);
+    for (std::size_t k = 0; k < levels.size(); ++k) upload_level(static_cast<int>(k + 1), levels[k], internal_format);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);  // set once the texture is whole: nothing is remade
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
