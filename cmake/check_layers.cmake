@@ -1,7 +1,7 @@
 # Checks every #include of the game's sources against the layers of cmake/layers.cmake:
 #   - a file of a layer includes headers of the layers it sees only, never of a layer above
 #     it or beside it;
-#   - nothing below the backends includes an OpenGL, GLFW, EGL or X11 header, and a
+#   - nothing below the backends includes an OpenGL, GLFW, EGL, X11 or Emscripten header, and a
 #     backend only the kinds it is for;
 #   - every file under src/ stands in a layer's folder, and names the headers of the game
 #     as layer/file.h;
@@ -29,7 +29,8 @@ function(line_of file text out)
   set(${out} ${n} PARENT_SCOPE)
 endfunction()
 
-# The kind of graphics or window system header `path` is (GL, GLFW, EGL, X11), or nothing.
+# The kind of graphics or window system header `path` is (GL, GLFW, EGL, X11, Emscripten),
+# or nothing.
 function(graphics_kind path out)
   set(kind "")
   if(path MATCHES "^(GL|GLES[0-9]*|KHR)/")
@@ -40,6 +41,8 @@ function(graphics_kind path out)
     set(kind EGL)
   elseif(path MATCHES "^X11/")
     set(kind X11)
+  elseif(path MATCHES "^emscripten(/|\\.h$)")
+    set(kind Emscripten)
   endif()
   set(${out} "${kind}" PARENT_SCOPE)
 endfunction()

@@ -13,7 +13,7 @@
 # window; only the program, the executables and the OpenGL tests bring them together.
 # Read by CMakeLists.txt (the libraries, their links and include folders) and by
 # cmake/check_layers.cmake (the check of every #include).
-set(NEDOR_LAYERS values base draw tiles game opengl window program)
+set(NEDOR_LAYERS values base draw tiles game opengl window program webgl web)
 
 set(NEDOR_SEES_values values)
 set(NEDOR_SEES_base values base)
@@ -23,22 +23,31 @@ set(NEDOR_SEES_game values base draw tiles game)
 set(NEDOR_SEES_opengl values base draw opengl)
 set(NEDOR_SEES_window values base window)
 set(NEDOR_SEES_program values base draw tiles game opengl window program)
+# The browser's beside the desktop's: the WebGL 2 presenter and the web program (the web
+# build only).
+set(NEDOR_SEES_webgl values base draw webgl)
+set(NEDOR_SEES_web values base draw tiles game webgl web)
 
 # Graphics and window system headers, by the folder they stand in: GL (GL/, GLES*/, KHR/),
-# GLFW (GLFW/), EGL (EGL/), X11 (X11/). Nothing below the backends includes one.
+# GLFW (GLFW/), EGL (EGL/), X11 (X11/), Emscripten (emscripten.h, emscripten/). Nothing
+# below the backends includes one.
 set(NEDOR_GRAPHICS_opengl GL)
 set(NEDOR_GRAPHICS_window GL GLFW X11)
+set(NEDOR_GRAPHICS_webgl GL)
+set(NEDOR_GRAPHICS_web GL Emscripten)
 
 # Folders outside src/ held to the same rules: the headless test tiers and the glyph
 # strip tool see the stack and no backend; the icon tool draws tiles with the OpenGL
 # backend in an EGL context and needs no game. (The OpenGL tests and the benchmarks may
 # use everything.)
-set(NEDOR_USERS tests/rules tests/alloc tests/scenes tests/soak tools/glyph_strip tools/glyph_mipmaps tools/icon)
+set(NEDOR_USERS tests/rules tests/alloc tests/scenes tests/soak tools/glyph_strip tools/glyph_mipmaps tools/icon
+                tools/asset_pixels)
 set(NEDOR_SEES_tests/rules values base draw tiles game)
 set(NEDOR_SEES_tests/alloc values base draw tiles game)
 set(NEDOR_SEES_tests/soak values base draw tiles game)
 set(NEDOR_SEES_tests/scenes values base draw tiles game)
 set(NEDOR_SEES_tools/glyph_strip values base draw)
+set(NEDOR_SEES_tools/asset_pixels values base)
 set(NEDOR_SEES_tools/icon values base draw tiles opengl)
 set(NEDOR_GRAPHICS_tools/icon GL EGL)
 set(NEDOR_SEES_tools/glyph_mipmaps values base draw opengl)

@@ -24,6 +24,11 @@ set(cases
   "a backend in the headless scenes|tests/scenes/scenes.cpp|#include \"window/window.h\"|tests/scenes/scenes.cpp:[0-9]+: .*window layer, and tests/scenes sees only"
   "an include that names no layer|src/base/block_pool.cpp|#include \"ordered_list.h\"|src/base/block_pool.cpp:[0-9]+: .*names no layer"
   "an include around the layers|src/tiles/linking.cpp|#include \"../game/frame.h\"|src/tiles/linking.cpp:[0-9]+: .*names no layer"
+  "Emscripten in the game|src/game/frame.cpp|#include <emscripten.h>|src/game/frame.cpp:[0-9]+: #include <emscripten.h>: a header of Emscripten, and game stands below the backends"
+  "Emscripten's page events in the base layer|src/base/step_pacer.cpp|#include <emscripten/html5.h>|src/base/step_pacer.cpp:[0-9]+: .*a header of Emscripten, and base stands below the backends"
+  "the page's events in the WebGL presenter|src/webgl/webgl_presenter.cpp|#include <emscripten/html5.h>|src/webgl/webgl_presenter.cpp:[0-9]+: .*a header of Emscripten, and webgl may include GL headers only"
+  "the web program from the desktop's|src/program/program.cpp|#include \"web/web_program.h\"|src/program/program.cpp:[0-9]+: .*web layer, and program sees only"
+  "the desktop's OpenGL in the web program|src/web/web_program.cpp|#include \"opengl/gl_setup.h\"|src/web/web_program.cpp:[0-9]+: .*opengl layer, and web sees only"
   "a file outside every layer|src/util/helpers.h|#pragma once|src/util/helpers.h: stands in no layer's folder"
 )
 

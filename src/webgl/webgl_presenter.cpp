@@ -1,0 +1,224 @@
+#include "webgl/webgl_presenter.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "base/embedded_data.h"
+#include "base/mip_levels.h"
+#include "base/raw_image.h"
+#include "draw/glyph_text.h"
+#include "values/constants.h"
+#include "webgl/webgl_shaders.h"
+
+namespace nedor {
+
+namespace {
+
+enum attribute : GLuint { kPosition = 0, kTexCoord = 1, kColour = 2 };
+
+std::string info_log(GLuint object, bool is_program) {
+    GLint length = 0;
+    if (is_program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(length > 0 ? length : 1, '\0');
+    if (is_program) glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    else glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    std::string line;
+    for (const char c : log) {
+        if (c == '\0') break;
+        line += (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    return line.empty() ? "(no log)" : line;
+}
+
+GLuint compile(GLenum kind, const char* source, const char* what, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        error = std::string("the ") + what + " shader does not compile: " + info_log(shader, false);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// One programme of the shared vertex shader and `fragment`, its attributes at fixed
+// places and the pixel mapping set.
+bool build(const char* fragment, const char* what, unsigned& out, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, WEBGL_VERTEX_SOURCE, "vertex", error);
+    if (vs == 0) return false;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, what, error);
+    if (fs == 0) return false;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "position");
+    glBindAttribLocation(program, kTexCoord, "tex_coord");
+    glBindAttribLocation(program, kColour, "colour");
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        error = std::string("the ") + what + " programme does not link: " + info_log(program, true);
+        return false;
+    }
+    // The desktop's glOrtho(0, 600, 800, 0, -100, 100), column by column, as OpenGL
+    // computes it in floats.
+    const float w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
+    const float ortho[16] = {2.0f / w, 0, 0, 0, 0, 2.0f / -h, 0, 0, 0, 0, -2.0f / 200.0f, 0, -1, 1, 0, 1};
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "pixel_to_clip"), 1, GL_FALSE, ortho);
+    out = program;
+    return true;
+}
+
+bool built_in_pixels(const char* name, decoded_image& out, std::string& error) {
+    const embedded_file* file = find_embedded(name);
+    if (file == nullptr) {
+        error = std::string("the pixels ") + name + " are not built into the program";
+        return false;
+    }
+    std::string reason;
+    if (!read_raw_image(file->data, file->size, out, reason)) {
+        error = std::string(name) + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+void upload(int level, const decoded_image& image) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+}
+
+}  // namespace
+
+bool setup_webgl(webgl_resources& out, std::string& error) {
+    if (!build(WEBGL_LIGHT_FRAGMENT_SOURCE, "light", out.light_program, error)) return false;
+    out.falloff_location = glGetUniformLocation(out.light_program, "falloff");
+    if (!build(WEBGL_PLAIN_FRAGMENT_SOURCE, "plain", out.plain_program, error)) return false;
+    if (!build(WEBGL_TEXT_FRAGMENT_SOURCE, "text", out.text_program, error)) return false;
+    glUniform1i(glGetUniformLocation(out.text_program, "glyphs"), 0);
+
+    decoded_image strip, atlas;
+    if (!built_in_pixels("drufe.rgba", strip, error) || !built_in_pixels("drufe_mipmaps.rgba", atlas, error))
+        return false;
+    if (strip.width != GLYPH_STRIP_WIDTH || strip.height != GLYPH_STRIP_HEIGHT) {
+        error = "the glyph strip is " + std::to_string(strip.width) + " x " + std::to_string(strip.height) +
+                " pixels, not " + std::to_string(GLYPH_STRIP_WIDTH) + " x " + std::to_string(GLYPH_STRIP_HEIGHT);
+        return false;
+    }
+    std::vector<decoded_image> levels;
+    std::string reason;
+    if (!split_mip_levels(atlas, strip.width, strip.height, levels, reason)) {
+        error = "the glyph strip's mipmap levels: " + reason;
+        return false;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    upload(0, strip);
+    for (std::size_t k = 0; k < levels.size(); ++k) upload(static_cast<int>(k + 1), levels[k]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    out.glyph_texture = texture;
+
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    out.vertex_buffer = buffers[0];
+    out.index_buffer = buffers[1];
+    glBindBuffer(GL_ARRAY_BUFFER, out.vertex_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.index_buffer);
+    const GLsizei stride = sizeof(batch_vertex);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColour);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(batch_vertex, x)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(batch_vertex, s)));
+    glVertexAttribPointer(kColour, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(batch_vertex, r)));
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(out.light_program);
+
+    if (const GLenum code = glGetError(); code != GL_NO_ERROR) {
+        error = "WebGL reported error " + std::to_string(code) + " during the graphics set-up";
+        return false;
+    }
+    return true;
+}
+
+void webgl_presenter::make_room(std::size_t quads) {
+    if (quads <= quads_room_) return;
+    std::size_t room = quads_room_ == 0 ? 2048 : quads_room_;
+    while (room < quads) room *= 2;
+    std::vector<std::uint32_t> indices;
+    indices.reserve(room * 6);
+    for (std::uint32_t q = 0; q < room; ++q) {
+        const std::uint32_t v = q * 4;
+        for (const std::uint32_t corner : {0u, 1u, 3u, 1u, 2u, 3u}) indices.push_back(v + corner);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    quads_room_ = room;
+}
+
+void webgl_presenter::apply(const batch_state& s) {
+    const programme wanted = s.light_program ? programme::light : s.glyph_texture ? programme::text : programme::plain;
+    if (wanted != programme_) {
+        glUseProgram(wanted == programme::light  ? res_.light_program
+                     : wanted == programme::text ? res_.text_program
+                                                 : res_.plain_program);
+        programme_ = wanted;
+    }
+    if (s.light_program && (!falloff_set_ || s.falloff != falloff_)) {
+        glUniform1f(res_.falloff_location, s.falloff);
+        falloff_ = s.falloff;
+        falloff_set_ = true;
+    }
+    if (!blend_known_ || s.blend != blend_) {
+        switch (s.blend) {
+            case blend_mode::off: glDisable(GL_BLEND); break;
+            case blend_mode::normal:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case blend_mode::additive:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                break;
+        }
+        blend_ = s.blend;
+        blend_known_ = true;
+    }
+}
+
+void webgl_presenter::draw(const draw_batches& frame) {
+    if (frame.runs.empty()) return;
+    make_room(frame.vertices.size() / 4);
+    const std::size_t bytes = frame.vertices.size() * sizeof(batch_vertex);
+    if (bytes > vertex_bytes_) {
+        vertex_bytes_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_bytes_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.vertices.data());
+    for (const batch_run& run : frame.runs) {
+        apply(run.state);
+        const std::size_t first_index = run.first / 4 * 6;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count / 4 * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first_index * sizeof(std::uint32_t)));
+    }
+}
+
+}  // namespace nedor

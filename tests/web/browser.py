@@ -1,0 +1,240 @@
+"""Headless Chromium driven over the Chrome DevTools Protocol, for the web tests.
+
+The protocol runs over a pipe (--remote-debugging-pipe: commands go in on the browser's
+file descriptor 3, answers and events come out on 4, each message JSON ended by a NUL),
+so no port is opened and nothing beyond the standard library is needed. A Site serves a
+folder on 127.0.0.1 at a free port. WebGL 2 comes from SwiftShader, the software renderer
+Chromium carries.
+
+    with Site(folder) as site, Browser() as browser:
+        page = browser.open(site.url("index.html"), width=600, height=800)
+        page.evaluate("document.title")
+"""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+
+FLAGS = [
+    "--headless", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+    "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", "--disable-extensions", "--disable-default-apps", "--mute-audio",
+    "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+    "--disable-backgrounding-occluded-windows", "--hide-scrollbars",
+]
+
+
+class BrowserError(Exception):
+    pass
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def wait_until(predicate, seconds, interval=0.1):
+    deadline = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """A static folder served on 127.0.0.1 at a port the system picks."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+
+    def url(self, path=""):
+        return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], path)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Browser:
+    def __init__(self, extra_flags=()):
+        self.profile = tempfile.mkdtemp(prefix="nedor-chromium-")
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+
+        def give_pipes():
+            # The browser reads commands on 3 and writes on 4: move the ends there.
+            r, w = os.dup(to_browser_r), os.dup(from_browser_w)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
+
+        self.proc = subprocess.Popen(
+            [CHROMIUM, *FLAGS, *extra_flags, "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
+             "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            preexec_fn=give_pipes, pass_fds=(3, 4), start_new_session=True)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._next_id = 0
+        self._lock = threading.Condition()
+        self._answers = {}
+        self._events = []
+        self._closed = False
+        self._stderr = []
+        threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=self._read_stderr, daemon=True).start()
+        self.version = self.call("Browser.getVersion")["product"]
+
+    def _read_stderr(self):
+        for line in self.proc.stderr:
+            self._stderr.append(line.decode(errors="replace").rstrip())
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self._from_browser, 1 << 20)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            pending += chunk
+            while b"\0" in pending:
+                message, pending = pending.split(b"\0", 1)
+                data = json.loads(message)
+                with self._lock:
+                    if "id" in data:
+                        self._answers[data["id"]] = data
+                    else:
+                        self._events.append(data)
+                    self._lock.notify_all()
+        with self._lock:
+            self._closed = True
+            self._lock.notify_all()
+
+    def call(self, method, params=None, session=None, timeout=60):
+        with self._lock:
+            self._next_id += 1
+            number = self._next_id
+        message = {"id": number, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while number not in self._answers:
+                left = deadline - time.monotonic()
+                if self._closed or left <= 0:
+                    raise BrowserError("%s: no answer from the browser%s (stderr: %s)" % (
+                        method, " (it has gone)" if self._closed else "", " | ".join(self._stderr[-5:])))
+                self._lock.wait(left)
+            answer = self._answers.pop(number)
+        if "error" in answer:
+            raise BrowserError("%s: %s" % (method, answer["error"].get("message")))
+        return answer.get("result", {})
+
+    def events(self, session=None):
+        with self._lock:
+            return [e for e in self._events if session is None or e.get("sessionId") == session]
+
+    def open(self, url, width=600, height=800, scale=1.0, mobile=False):
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        page = Page(self, session)
+        for domain in ("Page", "Runtime", "Log"):
+            page.call(domain + ".enable")
+        page.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+        page.call("Page.navigate", {"url": url})
+        return page
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.call("Browser.close", timeout=10)
+        except BrowserError:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.proc.pid, 9)
+            self.proc.wait()
+        os.close(self._to_browser)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Page:
+    def __init__(self, browser, session):
+        self.browser = browser
+        self.session = session
+
+    def call(self, method, params=None, timeout=60):
+        return self.browser.call(method, params, self.session, timeout)
+
+    def evaluate(self, expression, timeout=60):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True}, timeout)
+        if "exceptionDetails" in result:
+            details = result["exceptionDetails"]
+            raise BrowserError("%s: %s" % (expression, details.get("exception", {}).get("description",
+                                                                                      details.get("text"))))
+        return result["result"].get("value")
+
+    def errors(self):
+        """Every error the page reported: console errors, uncaught exceptions, log errors."""
+        found = []
+        for e in self.browser.events(self.session):
+            method, params = e["method"], e.get("params", {})
+            if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
+                found.append("console: " + " ".join(str(a.get("value", a.get("description")))
+                                                    for a in params.get("args", [])))
+            elif method == "Runtime.exceptionThrown":
+                details = params.get("exceptionDetails", {})
+                found.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
+            elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+                found.append("log: " + params["entry"].get("text", ""))
+        return found
+
+    def wait_for(self, expression, seconds=30, interval=0.1):
+        """Waits until the expression is truthy; returns its last value."""
+        return wait_until(lambda: self.evaluate(expression), seconds, interval)
+
+    def click(self, x, y, button="left"):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": button, "clickCount": 1})
+
+    def tap(self, x, y):
+        self.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def screenshot_png(self):
+        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
