@@ -51,7 +51,11 @@ float vec2d::length() const {
 void vec2d::get_angle() {
     vec2d unit = Create(x, y);
     unit.normalize();
-    angle = static_cast<float>(std::acos(unit.y) * kDegreesPerRadian);
+    // The arc cosine in double precision, as the sine and cosine are: the float overload
+    // (acosf) is the C library's own, correctly rounded in one and a little off in another,
+    // so the same game would turn by other angles on another platform. In double, every
+    // float from -1 to 1 gives the same degrees after the rounding to float.
+    angle = static_cast<float>(std::acos(static_cast<double>(unit.y)) * kDegreesPerRadian);
     if (unit.x < 0) angle = 360.0f - angle;
 }
 

@@ -51,8 +51,14 @@ TEST(StepPacer, SixtyStepsASecondAtAnyDisplayRate) {
     };
     for (const rate_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, jitter " << c.jitter_ms << " ms");
-        const std::vector<int> steps = steps_at(display(c.hz, 10, c.jitter_ms));
-        EXPECT_NEAR(total(steps), 600, 1);
+        const std::vector<double> times = display(c.hz, 10, c.jitter_ms);
+        const std::vector<int> steps = steps_at(times);
+        // Every step due by the last frame (from half a step early) has run, and no more:
+        // about 600 in the ten seconds.
+        const double span = times.back() - times.front();
+        const int due = static_cast<int>(std::floor((span + step_pacer::kStepMs / 2) / step_pacer::kStepMs)) + 1;
+        EXPECT_NEAR(total(steps), due, 1);
+        EXPECT_NEAR(total(steps), 600, 3);
         int most = 0;
         for (const int s : steps) most = std::max(most, s);
         EXPECT_LE(most, c.most_in_a_frame);
