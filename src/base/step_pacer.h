@@ -6,19 +6,20 @@
 // before its time, so the jitter of a 60 Hz display's frame times never turns one step
 // a frame into none and then two.
 //
-// The catch-up is capped. A frame runs at most kMaxSteps steps (a display down to 15 Hz
-// keeps the pace); a frame further behind drops the rest of its backlog, and the game
-// runs slower rather than ever falling further behind. A gap longer than kStallMs (a tab
-// in the background receives no animation frames, a suspended machine) is a stall: the
-// frame runs one step and the steps start again from now, so a tab that comes back after
-// a minute runs one step, not 3600.
+// The catch-up is capped, as the desktop pacer's is: a frame runs at most kMaxSteps
+// steps, a quarter of a second of the game, so a slow machine whose frames come 100 or
+// 200 ms apart still keeps the game's pace. A gap longer than kStallMs (a tab in the
+// background receives no animation frames; a suspended machine) is a stall: the frame
+// runs one step and the steps start again from its time, so a tab that comes back after a
+// minute runs one step, not 3600. (A frame just short of a stall whose due steps pass the
+// cap drops the rest.)
 #pragma once
 
 namespace nedor {
 
 struct step_pacer {
     static constexpr double kStepMs = 1000.0 / 60.0;
-    static constexpr int kMaxSteps = 4;
+    static constexpr int kMaxSteps = 15;
     static constexpr double kStallMs = 250.0;
 
     double next_ms = -1;  // when the next step is due; negative before the first frame

@@ -47,7 +47,7 @@ TEST(StepPacer, SixtyStepsASecondAtAnyDisplayRate) {
     };
     const rate_case cases[] = {
         {60, 0, 1}, {60, 3, 1}, {59.94, 1, 2}, {75, 1, 1}, {120, 1, 1}, {144, 1, 1}, {240, 0.5, 1},
-        {30, 2, 2}, {50, 1, 2}, {20, 1, 3},
+        {30, 2, 2}, {50, 1, 2}, {20, 1, 3}, {8, 2, 8},
     };
     for (const rate_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, jitter " << c.jitter_ms << " ms");
@@ -58,7 +58,7 @@ TEST(StepPacer, SixtyStepsASecondAtAnyDisplayRate) {
         const double span = times.back() - times.front();
         const int due = static_cast<int>(std::floor((span + step_pacer::kStepMs / 2) / step_pacer::kStepMs)) + 1;
         EXPECT_NEAR(total(steps), due, 1);
-        EXPECT_NEAR(total(steps), 600, 3);
+        EXPECT_NEAR(total(steps), 600, 1000.0 / c.hz / step_pacer::kStepMs + 1);
         int most = 0;
         for (const int s : steps) most = std::max(most, s);
         EXPECT_LE(most, c.most_in_a_frame);
@@ -98,9 +98,9 @@ TEST(StepPacer, CatchUpIsCapped) {
         int steps;      // what that frame runs
     };
     const gap_case cases[] = {
-        {"just under the cap", 3 * 1000.0 / 60 - 1, 4},
-        {"past the cap", 200, step_pacer::kMaxSteps},
-        {"a quarter second", 245, step_pacer::kMaxSteps},
+        {"three steps late", 3 * 1000.0 / 60 - 1, 4},
+        {"a fifth of a second late", 200, 13},
+        {"just short of a stall", 245, step_pacer::kMaxSteps},
         {"a tab in the background for a second", 1000, 1},
         {"a tab in the background for ten minutes", 600000, 1},
     };

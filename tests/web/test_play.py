@@ -1,0 +1,84 @@
+"""A game played on the page: a click on the title screen starts a game whose refill fills
+the board to 117 tiles; a click on a linked group clears it and the score grows; a touch
+is a click as well. The canvas is shown smaller than the scene and at a pixel ratio of 2,
+so every click goes through the mapping from the displayed canvas to scene pixels. The
+page keeps a record of every step's input and state hash ("?record"); the native replay
+plays it again and must reach the same state hash after every step."""
+
+import os
+import subprocess
+import tempfile
+import time
+
+from web_lib import BOARD_TILES, Game, check, game_page, run_test, wait_until
+
+LINKED = 0x0F  # any link bit
+
+
+def clear_a_group(game, how):
+    """Clears the smallest linked group's tile under a click or a tap; returns the points."""
+    check(game.wait_settled(), "the board did not settle: %d tiles" % game.call("tile_count"))
+    linked = [t for t in game.tiles() if t[2] & LINKED]
+    check(linked, "a settled full board has no linked tile")
+    x, y, _ = linked[0]
+    score = game.call("score")
+    before = game.call("tile_count")
+    how(*game.to_page(x, y))
+    check(wait_until(lambda: game.call("score") > score, 5, 0.05),
+          "a %s on the linked tile at (%.1f, %.1f) cleared nothing: score %d, %d tiles"
+          % (how.__name__, x, y, game.call("score"), game.call("tile_count")))
+    cleared = before - game.call("tile_count")
+    return game.call("score") - score, cleared
+
+
+def body(args):
+    with game_page(args, width=800, height=600, scale=2, query="?record") as (browser, page):
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        game = Game(page)
+        game.wait_steps(30)
+        check(game.call("title_mode") == 1 and game.call("tile_count") == 0, "the game did not start on the title screen")
+
+        # The pace: 60 steps a second of the page's own clock, whatever the headless
+        # browser's frame rate.
+        started, steps = page.evaluate("performance.now()"), game.steps()
+        time.sleep(3)
+        seconds = (page.evaluate("performance.now()") - started) / 1000
+        rate = (game.steps() - steps) / seconds
+        print("%.1f steps a second over %.1f s" % (rate, seconds))
+        check(45 <= rate <= 62, "the game ran %.1f steps a second, not 60" % rate)
+
+        game.click_scene(300, 400)
+        check(wait_until(lambda: game.call("tile_count") == BOARD_TILES, 20, 0.2),
+              "20 s after the click the board holds %d tiles, not %d" % (game.call("tile_count"), BOARD_TILES))
+        check(game.call("title_mode") == 0, "the click did not leave the title screen")
+        print("a click started the game; the board filled to %d tiles" % BOARD_TILES)
+
+        points, cleared = clear_a_group(game, page.click)
+        print("a click cleared %d tiles for %d points" % (cleared, points))
+        points, cleared = clear_a_group(game, page.tap)
+        print("a tap cleared %d tiles for %d points" % (cleared, points))
+        check(page.errors() == [], "the page reported errors: %s" % page.errors())
+
+        # Both in one evaluation: no step runs between them.
+        record, final_hash = page.evaluate(
+            "[UTF8ToString(Module._nedor_record()), UTF8ToString(Module._nedor_state_hash())]")
+
+    frames = len(record.splitlines())
+    check(frames > 300, "the page's record holds only %d lines" % frames)
+    replay = os.path.join(args.native_build, "tests", "soak", "nedor_soak")
+    check(os.path.exists(replay), "the native replay %s is missing (build the default preset first)" % replay)
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(record)
+    try:
+        done = subprocess.run([replay, "--replay", f.name], capture_output=True, text=True, timeout=120)
+    finally:
+        os.unlink(f.name)
+    print(done.stdout.strip())
+    check(done.returncode == 0, "the native replay of the page's game failed: %s %s" % (done.stdout, done.stderr))
+    check(final_hash in done.stdout, "the native replay ends in another state than the page's %s" % final_hash)
+    print("the native replay of the page's %d steps reached every state hash the page reported, ending in %s"
+          % (frames, final_hash))
+
+
+if __name__ == "__main__":
+    run_test(body)
