@@ -88,6 +88,12 @@ std::uint64_t state_hash(const game_state& gs) {
     h.add(gs.game_started);
     h.add(gs.last_drop_time);
     h.add(gs.color_quota);
+    h.add(gs.rng.draws());
+    h.add(gs.untaken.left_presses);
+    h.add(gs.untaken.press_x);
+    h.add(gs.untaken.press_y);
+    h.add(gs.untaken.escape_presses);
+    h.add(gs.untaken.close_requests);
     h.add(static_cast<std::uint8_t>(gs.no_moves));
     h.add(static_cast<std::uint8_t>(gs.resort));
     for (int v : gs.column_top) h.add(v);

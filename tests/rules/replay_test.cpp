@@ -20,12 +20,12 @@ TEST(Replay, ASoakGamePlaysAgainBitForBit) {
     const recorded_game record = soak::record_game(20261215, 3);
     ASSERT_GT(record.inputs.size(), 1000u);
     ASSERT_EQ(record.hashes.size(), record.inputs.size());
-    headless_game fresh;
+    game_state fresh;
     const replay_result r = replay(record, fresh);
     EXPECT_EQ(r.frames, static_cast<long>(record.inputs.size()));
     EXPECT_EQ(r.first_mismatch, -1);
     EXPECT_FALSE(r.ended);
-    EXPECT_EQ(state_hash(fresh.gs), record.hashes.back());
+    EXPECT_EQ(state_hash(fresh), record.hashes.back());
 }
 
 TEST(Replay, TheRecordSurvivesText) {
@@ -44,7 +44,7 @@ TEST(Replay, APressOneFrameLaterShowsFromThatFrameOn) {
     while (press + 1 < record.inputs.size() && record.inputs[press].left_presses == 0) ++press;
     ASSERT_LT(press + 1, record.inputs.size());
     std::swap(record.inputs[press].left_presses, record.inputs[press + 1].left_presses);
-    headless_game fresh;
+    game_state fresh;
     const replay_result r = replay(record, fresh);
     EXPECT_EQ(r.first_mismatch, static_cast<long>(press)) << "the game starts a frame later";
 }
@@ -58,7 +58,7 @@ TEST(Replay, ReplayStopsWhereTheGameEnded) {
         in.escape_presses = i == 6 ? 1 : 0;
         record.inputs.push_back(in);
     }
-    headless_game fresh;
+    game_state fresh;
     const replay_result r = replay(record, fresh);
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.frames, 7);
@@ -81,9 +81,13 @@ TEST_P(ReplayRefuses, TextThatIsNotARecord) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReplayRefuses,
     testing::Values(bad_text{"empty", ""}, bad_text{"another_file", "P6 600 800 255\n"},
-                    bad_text{"no_start_clock", "nedor-record 1 start\n"},
-                    bad_text{"words_for_numbers", "nedor-record 1 start 3\n1 2 three 0 0 19\n"},
-                    bad_text{"hashes_on_some_frames", "nedor-record 1 start 3\n1 2 0 0 0 3 00000000000000aa\n1 2 0 0 0 19\n"}),
+                    bad_text{"an_earlier_version", "nedor-record 1 start 3\n1 2 0 0 0 3\n"},
+                    bad_text{"no_start_clock", "nedor-record 2 start\n"},
+                    bad_text{"words_for_numbers", "nedor-record 2 start 3\n1 2 three 0 0 19\n"},
+                    bad_text{"a_negative_count", "nedor-record 2 start 3\n-1 2 3 0 0 19\n"},
+                    bad_text{"a_short_hash", "nedor-record 2 start 3\n1 2 3 0 0 19 abc\n"},
+                    bad_text{"a_hash_not_in_hex", "nedor-record 2 start 3\n1 2 3 0 0 19 00000000000000zz\n"},
+                    bad_text{"hashes_on_some_frames", "nedor-record 2 start 3\n1 2 0 0 0 3 00000000000000aa\n1 2 0 0 0 19\n"}),
     [](const testing::TestParamInfo<bad_text>& p) { return std::string(p.param.name); });
 
 }  // namespace
