@@ -121,13 +121,13 @@ def main():
         per_run = []
         for run in all_runs:
             inside, cpu, flip = run[name]
-            work = [w for w, d in inside]
+            work = [w for w, d in inside] or [0.0]  # a still game steps no frame at all
             drawn = sum(1 for w, d in inside if d)
-            per_run.append((len(work), drawn, statistics.median(work), p95(work), max(work),
+            per_run.append((len(inside), drawn, statistics.median(work), p95(work), max(work),
                             sum(1 for w in work if w > BUDGET_MS), cpu, statistics.median(flip) if flip else 0))
         # Median over the runs of each figure.
         med = [statistics.median(r[i] for r in per_run) for i in range(8)]
-        print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.1f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
+        print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.2f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
     print("(medians of %d runs; work = the frame loop's time minus its pacing sleep)" % runs)
     for moment in ("title", "board at rest", "after play"):
         print("RssAnon %-13s %6.1f MiB" % (moment, statistics.median(memory[moment] for results, memory in played)))

@@ -27,7 +27,6 @@
 #include <string>
 
 #include "base/frame_input.h"
-#include "base/random_source.h"
 #include "base/step_pacer.h"
 #include "draw/picture_keeper.h"
 #include "game/frame.h"
@@ -45,9 +44,7 @@ constexpr const char* kCanvas = "#canvas";
 
 struct web_game {
     game_state gs;
-    input_counters input;
-    random_source rng;
-    manual_clock clock;
+    frame_input next;  // what has arrived since the last step: presses and their place
     picture_keeper picture;
     webgl_resources resources;
     webgl_presenter* screen = nullptr;
@@ -60,7 +57,6 @@ struct web_game {
     long frames_drawn = 0;
     bool recording = false;
     recorded_game record;
-    input_counters before;  // the counters when the last step ended, for the record
 };
 
 web_game* game = nullptr;
@@ -101,46 +97,36 @@ EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
-// A place on the canvas in CSS pixels, in scene pixels.
-void point_at(long x, long y) {
-    game->input.pointer_x = static_cast<int>(std::floor(x * SCREEN_WIDTH / game->css_width));
-    game->input.pointer_y = static_cast<int>(std::floor(y * SCREEN_HEIGHT / game->css_height));
+// A press at a place on the canvas in CSS pixels, taken to scene pixels.
+void press_at(long x, long y) {
+    ++game->next.left_presses;
+    game->next.press_x = static_cast<int>(std::floor(x * SCREEN_WIDTH / game->css_width));
+    game->next.press_y = static_cast<int>(std::floor(y * SCREEN_HEIGHT / game->css_height));
 }
 
 EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0) return EM_FALSE;
-    point_at(e->targetX, e->targetY);
-    ++game->input.left_presses;
+    press_at(e->targetX, e->targetY);
     return EM_TRUE;
-}
-
-EM_BOOL on_mouse_move(int, const EmscriptenMouseEvent* e, void*) {
-    point_at(e->targetX, e->targetY);
-    return EM_FALSE;
 }
 
 // A touch is a press where the finger went down; the browser then makes no mouse events
 // of it (the event's default is prevented), so it counts once.
 EM_BOOL on_touch_start(int, const EmscriptenTouchEvent* e, void*) {
-    for (int i = 0; i < e->numTouches; ++i) {
-        if (!e->touches[i].isChanged) continue;
-        point_at(e->touches[i].targetX, e->touches[i].targetY);
-        ++game->input.left_presses;
-    }
+    for (int i = 0; i < e->numTouches; ++i)
+        if (e->touches[i].isChanged) press_at(e->touches[i].targetX, e->touches[i].targetY);
     return EM_TRUE;
 }
 
 void step(std::uint32_t clock_ms) {
     web_game& g = *game;
-    g.clock.now = clock_ms;
-    frame_input in;
-    if (g.recording) in = input_between(g.before, g.input, clock_ms);
-    frame_io io{g.picture.begin_frame(), g.input, g.rng, g.clock};
-    run_frame(g.gs, io);
+    frame_input in = g.next;
+    in.clock_ms = clock_ms;
+    g.next = frame_input{};
+    run_frame(g.gs, in, g.picture.begin_frame());  // no Escape or close request ever comes: never ends
     if (g.recording) {
         g.record.inputs.push_back(in);
         g.record.hashes.push_back(state_hash(g.gs));
-        g.before = g.input;
     }
     ++g.steps;
 }
@@ -231,12 +217,11 @@ int run_web_program(int argc, char** argv) {
 
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, on_mouse_down);
-    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, on_mouse_move);
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, on_touch_start);
 
-    game->clock.now = clock_now();
-    game->record.start_clock_ms = game->clock.now;
-    start_game_state(game->gs, game->clock);
+    const std::uint32_t start = clock_now();
+    game->record.start_clock_ms = start;
+    start_game_state(game->gs, start);
     emscripten_set_main_loop(animation_frame, 0, 1);
     return 0;
 }
