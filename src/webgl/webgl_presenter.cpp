@@ -148,6 +148,9 @@ bool setup_webgl(webgl_resources& out, std::string& error) {
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    // Dithering is on by default; the desktop's renderer does not dither, and a dithered
+    // gradient would differ from its picture by a step in every other pixel.
+    glDisable(GL_DITHER);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(out.light_program);

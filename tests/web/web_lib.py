@@ -25,7 +25,7 @@ BOARD_TILES = 117  # 9 columns of 13
 def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True, help="the built site (build-web/site)")
-    parser.add_argument("--build", required=True, help="the web build (build-web)")
+    parser.add_argument("--pictures", required=True, help="the picture comparison's page (build-web/tests/web/pictures)")
     parser.add_argument("--native-build", required=True, help="the native build (build)")
     return parser.parse_args()
 

@@ -1,0 +1,79 @@
+// nedor_scene_pictures FOLDER [--step K]: the desktop's pictures of the scenes, for the web
+// build's picture comparison. Draws every K-th frame (default 3) of every scene with the
+// game's OpenGL presenter in a hidden 600 x 800 window on $DISPLAY (Mesa's llvmpipe under
+// Xvfb) and writes, into FOLDER, each frame's pixels as read back (RGBA, bottom row first,
+// gzip-compressed) as NNNN.rgba.gz and a line about each in index.txt.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "opengl/gl_presenter.h"
+#include "opengl/gl_setup.h"
+#include "scene_frames.h"
+#include "values/constants.h"
+
+namespace {
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "nedor_scene_pictures: %s\n", what.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace nedor;
+    int step = 3;
+    if (argc == 4 && std::strcmp(argv[2], "--step") == 0) step = std::atoi(argv[3]);
+    if (!(argc == 2 || argc == 4) || step < 1) {
+        std::fprintf(stderr, "usage: nedor_scene_pictures FOLDER [--step K]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    if (!glfwInit()) return fail("no X display to draw on (DISPLAY is " +
+                                 std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset") + ")");
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    GLFWwindow* window = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor pictures", nullptr, nullptr);
+    if (window == nullptr) return fail("cannot open an OpenGL 2.0 window");
+    glfwMakeContextCurrent(window);
+    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    gl_resources resources;
+    std::string error;
+    if (!setup_graphics(resources, error)) return fail(error);
+    gl_presenter screen(resources);
+
+    std::FILE* index = std::fopen((folder + "/index.txt").c_str(), "w");
+    if (index == nullptr) return fail("cannot write " + folder + "/index.txt: " + std::strerror(errno));
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
+    const std::vector<pictures::chosen_frame> frames = pictures::choose_frames(step);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        screen.draw(frames[i].batches);
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        char name[32];
+        std::snprintf(name, sizeof name, "%04zu.rgba.gz", i);
+        gzFile out = gzopen((folder + "/" + name).c_str(), "wb6");
+        if (out == nullptr || gzwrite(out, pixels.data(), static_cast<unsigned>(pixels.size())) !=
+                                  static_cast<int>(pixels.size()) ||
+            gzclose(out) != Z_OK)
+            return fail("cannot write " + folder + "/" + name);
+        std::fprintf(index, "%s\n", pictures::describe(frames[i]).c_str());
+    }
+    if (std::fclose(index) != 0) return fail("cannot write " + folder + "/index.txt");
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    std::printf("%zu pictures in %s\n", frames.size(), folder.c_str());
+    return 0;
+}
