@@ -8,7 +8,7 @@
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.nedor.Nedor.png, n = 16 ... 256
 #   <prefix>/share/metainfo/org.nedor.Nedor.metainfo.xml
 #   <prefix>/share/man/man6/nedor.6.gz
-if(NOT TARGET nedor)
+if(NOT TARGET nedor OR EMSCRIPTEN)  # the web build installs its site (cmake/web.cmake)
   return()
 endif()
 

@@ -18,6 +18,10 @@ NEDOR_PACKAGES=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3
   # a small window manager for the window-event tests
   twm
+  # the web build: Debian's emscripten (its clang, lld, binaryen and the acorn parser its
+  # JavaScript optimiser needs) with its prebuilt system libraries; headless Chromium with
+  # software WebGL 2 for the browser tests
+  emscripten chromium
   # the install checks and the Debian package: the menu entry's and the metainfo's
   # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack
   desktop-file-utils appstream groff-base man-db dpkg-dev file

@@ -3,7 +3,9 @@
 #   1. the default build (build/) with the developer tools: rules, soak (a thousand
 #      games), OpenGL, end-to-end and install tests and the tools' tests, in an Xvfb of our
 #      own (the OpenGL tests and the real executable need an X server);
-#   2. the sanitizer build (build-asan/): the rules tests, a hundred soak games and a
+#   2. the web build (build-web/): WebAssembly under Node.js held to the native build's
+#      floats, soak games and records, and the page in headless Chromium (label web);
+#   3. the sanitizer build (build-asan/): the rules tests, a hundred soak games and a
 #      short game of the real executable under AddressSanitizer, LeakSanitizer and
 #      UndefinedBehaviorSanitizer; any report fails.
 # Works as root in a fresh clone with no terminal (CI), and as a user, for whom only the
@@ -29,6 +31,13 @@ cmake --build --preset default -j"$JOBS"
 # they share the one X server, and the tools' tests, which share their output folders.
 ctest --test-dir build -L 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
 ctest --test-dir build -LE 'rules|soak' --output-on-failure || failed+=("default build window and tool tests")
+
+# The web build: the same game in WebAssembly, held against the native build above (the
+# same floats, soak games and records under Node.js), and the page in headless Chromium
+# (one test at a time: they share the two cores with a software renderer).
+cmake --preset web
+cmake --build --preset web -j"$JOBS"
+ctest --test-dir build-web -L web --output-on-failure || failed+=("web build tests")
 
 cmake --preset asan
 cmake --build --preset asan -j"$JOBS"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the game for the browser (the `web` preset: WebAssembly and WebGL 2 with Debian's
+# emscripten, into build-web/site) and serves it on http://127.0.0.1:8080/ until stopped
+# with Ctrl-C. Installs what is missing first, as scripts/test.sh does.
+#   bash scripts/web.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset web
+cmake --build --preset web -j2
+echo "web.sh: serving build-web/site on http://127.0.0.1:8080/ (Ctrl-C stops)"
+exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web/site
