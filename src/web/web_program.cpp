@@ -2,7 +2,10 @@
 // tab's animation frames. Each animation frame runs the rule steps that are due
 // (base/step_pacer.h: 60 a second whatever the display's rate, the catch-up capped) and
 // brings the last step's picture to the canvas only when it differs from the picture
-// already there (the picture keeper).
+// already there (the picture keeper). A still game (game/still_watch.h: a quiet step left
+// the whole state unchanged and no rule reads the clock) stops the animation frames
+// altogether until a press, a touch or a resize wakes it, so a board at rest in an open
+// tab costs nothing at all.
 //
 // Input: a left press or a touch on the canvas is the game's click, at the place it went
 // down, mapped to scene pixels through the canvas's displayed size. Escape and closing
@@ -33,6 +36,7 @@
 #include "game/game_state.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
+#include "game/still_watch.h"
 #include "values/constants.h"
 #include "web/web_program.h"
 #include "webgl/webgl_presenter.h"
@@ -49,6 +53,8 @@ struct web_game {
     webgl_resources resources;
     webgl_presenter* screen = nullptr;
     step_pacer pacer;
+    still_watch stillness;
+    bool still = false;  // the animation frames are stopped until an event
     int backing_width = 0;
     int backing_height = 0;
     double css_width = SCREEN_WIDTH;
@@ -92,8 +98,17 @@ void fit_backing_store() {
     game->picture.lose_picture();  // a resized canvas is cleared
 }
 
+// Something happened: a still game steps again, on a new beat.
+void wake() {
+    if (!game->still) return;
+    game->still = false;
+    game->pacer.restart();
+    emscripten_resume_main_loop();
+}
+
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*) {
     fit_backing_store();
+    wake();  // a resized canvas is drawn again
     return EM_FALSE;
 }
 
@@ -107,6 +122,7 @@ void press_at(long x, long y) {
 EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0) return EM_FALSE;
     press_at(e->targetX, e->targetY);
+    wake();
     return EM_TRUE;
 }
 
@@ -115,10 +131,12 @@ EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
 EM_BOOL on_touch_start(int, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i)
         if (e->touches[i].isChanged) press_at(e->touches[i].targetX, e->touches[i].targetY);
+    wake();
     return EM_TRUE;
 }
 
-void step(std::uint32_t clock_ms) {
+// One rule step; true when it left the game still.
+bool step(std::uint32_t clock_ms) {
     web_game& g = *game;
     frame_input in = g.next;
     in.clock_ms = clock_ms;
@@ -129,16 +147,22 @@ void step(std::uint32_t clock_ms) {
         g.record.hashes.push_back(state_hash(g.gs));
     }
     ++g.steps;
+    return g.stillness.after_frame(g.gs, in);
 }
 
 void animation_frame() {
     web_game& g = *game;
     const int due = g.pacer.steps_due(emscripten_get_now());
-    for (int i = 0; i < due; ++i) step(clock_now());
+    bool still = false;
+    for (int i = 0; i < due && !still; ++i) still = step(clock_now());
     if (due > 0 && g.picture.needs_drawing()) {
         g.screen->draw(g.picture.frame());
         g.picture.shown();
         if (g.frames_drawn++ == 0) show_status("");
+    }
+    if (still) {
+        g.still = true;
+        emscripten_pause_main_loop();
     }
 }
 
@@ -151,6 +175,7 @@ using nedor::game;
 extern "C" {
 EMSCRIPTEN_KEEPALIVE long nedor_steps() { return game ? game->steps : 0; }
 EMSCRIPTEN_KEEPALIVE long nedor_frames_drawn() { return game ? game->frames_drawn : 0; }
+EMSCRIPTEN_KEEPALIVE int nedor_still() { return game ? game->still : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_score() { return game ? game->gs.score : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_title_mode() { return game ? game->gs.title_mode : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_tile_count() { return game ? static_cast<int>(game->gs.tile_list.count()) : 0; }

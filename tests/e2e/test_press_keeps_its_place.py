@@ -4,32 +4,15 @@ at once, as a player flicking to the next target does.
 With the board at rest, the test picks two small groups (2 to 6 tiles, so no refill
 follows) whose tiles stand in different columns, and sends in one go: move to a tile of
 the first, press, move to a tile of the second, release. The game gets the motion, the
-press and the next motion together, in one frame. Once the board is still again, the
-first group's tiles have gone from their columns and the second group is whole."""
+press and the next motion together, in one frame. Once the board is still again, it is
+the board before less the first group, the tiles above it fallen."""
 
-from e2e_lib import (HEIGHT, Game, board_text, check, groups, read_board, require_display, run_test,
-                     tile_centre, tool)
+from e2e_lib import (HEIGHT, Game, after_clear, board_text, check, groups, read_board, require_display,
+                     run_test, tile_centre, tool)
 
 STILL_BOX = (0, 0, 512, HEIGHT)  # the board and the score line, left of the meter
 SETTLE_WITHIN = 45.0
 CLEAR_SETTLES_WITHIN = 30.0
-
-
-def heights(board):
-    """The number of tiles in each column."""
-    count = {}
-    for (column, row), what in board.items():
-        if what is not None and not what.startswith("?"):
-            count[column] = count.get(column, 0) + 1
-    return count
-
-
-def footprint(group):
-    """How many of the group's tiles stand in each column."""
-    count = {}
-    for column, row in group:
-        count[column] = count.get(column, 0) + 1
-    return count
 
 
 def body(nedor):
@@ -53,15 +36,10 @@ def body(nedor):
 
         after = game.wait_still(STILL_BOX, CLEAR_SETTLES_WITHIN)
         check(after is not None, "the board did not come to rest after the press")
-        before_heights, after_heights = heights(board), heights(read_board(after))
-        expected = dict(before_heights)
-        for column, n in footprint(pressed).items():
-            expected[column] -= n
-        # A full board's columns hold 13 tiles and the groups at most 6: none empties, so
-        # no column moves.
-        check(after_heights == expected,
-              "after a press on %s and a move to %s the columns hold %s, not %s (the group pressed gone)"
-              % (sorted(pressed), sorted(passed), after_heights, expected))
+        seen = read_board(after)
+        check(seen == after_clear(board, pressed),
+              "after a press on %s and a move to %s at once the board is not the old one less the group "
+              "pressed: before %s, seen %s" % (sorted(pressed), sorted(passed), board_text(board), board_text(seen)))
         game.press_key("Escape")
         check(game.wait_exit(5) == 0, "Escape did not end the game with 0")
         print("pressed on %s, moved to %s at once: the group pressed went" % (sorted(pressed), sorted(passed)))

@@ -3,7 +3,8 @@ the board to 117 tiles; a click on a linked group clears it and the score grows;
 is a click as well. The canvas is shown smaller than the scene and at a pixel ratio of 2,
 so every click goes through the mapping from the displayed canvas to scene pixels. The
 page keeps a record of every step's input and state hash ("?record"); the native replay
-plays it again and must reach the same state hash after every step."""
+plays it again and must reach the same state hash after every step. A board at rest
+stops the page's stepping until a press."""
 
 import os
 import subprocess
@@ -54,9 +55,19 @@ def body(args):
         print("a click started the game; the board filled to %d tiles" % BOARD_TILES)
 
         points, cleared = clear_a_group(game, page.click)
-        print("a click cleared %d tiles for %d points" % (cleared, points))
+        print("a click cleared a group for %d points" % points)
         points, cleared = clear_a_group(game, page.tap)
-        print("a tap cleared %d tiles for %d points" % (cleared, points))
+        print("a tap cleared a group for %d points" % points)
+        # A board at rest is a still game: the page stops stepping (no animation frames at
+        # all) until a press wakes it. The title's glow fades for 17 s after the start.
+        check(wait_until(lambda: game.call("still") == 1, 40, 0.2),
+              "the board at rest never went still (%d steps run)" % game.steps())
+        resting = game.steps()
+        time.sleep(1.5)
+        check(game.steps() == resting, "a still game ran %d steps in 1.5 s" % (game.steps() - resting))
+        game.click_scene(300, 20)  # on the score, above the board: wakes it, clears nothing
+        check(wait_until(lambda: game.steps() > resting, 5, 0.05), "a press did not wake the still game")
+        print("the board at rest went still after %d steps; a press woke it" % resting)
         check(page.errors() == [], "the page reported errors: %s" % page.errors())
 
         # Both in one evaluation: no step runs between them.
