@@ -2,43 +2,49 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
+
 #include "opengl/gl_state.h"
 
 namespace nedor {
 
 void gl_presenter::apply(const batch_state& s) {
-    if (!known_ || s.light_program != program_) {
-        use_gl_light_program(res_, s.light_program);
-        program_ = s.light_program;
+    const state_changes c = state_.next(s);
+    if (c.programme) use_gl_light_program(res_, s.light_program);
+    if (c.falloff) set_gl_falloff(res_, s.falloff);
+    if (c.blend) set_gl_blend(s.blend);
+    if (c.texture) bind_gl_glyph_texture(res_, c.texture_bound);
+}
+
+// The frame's vertices where OpenGL reads them; returns the base address the attribute
+// pointers are given (an offset into the bound buffer, or the client array).
+const void* gl_presenter::upload(const draw_batches& frame) {
+    if (source_ == vertex_source::client_arrays) return frame.vertices.data();
+    if (buffer_ == 0) {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        buffer_ = name;
     }
-    if (s.light_program && (!falloff_set_ || s.falloff != falloff_)) {
-        set_gl_falloff(res_, s.falloff);
-        falloff_ = s.falloff;
-        falloff_set_ = true;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    const std::size_t bytes = frame.vertices.size() * sizeof(batch_vertex);
+    if (bytes > buffer_bytes_) {
+        // Room for twice this frame: the store is made anew only when a frame outgrows it.
+        buffer_bytes_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_bytes_), nullptr, GL_STREAM_DRAW);
     }
-    if (!known_ || s.blend != blend_) {
-        set_gl_blend(s.blend);
-        blend_ = s.blend;
-    }
-    if (!s.light_program && (!known_ || s.glyph_texture != texture_)) {
-        bind_gl_glyph_texture(res_, s.glyph_texture);
-        texture_ = s.glyph_texture;
-    } else if (!known_) {
-        bind_gl_glyph_texture(res_, false);
-        texture_ = false;
-    }
-    known_ = true;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.vertices.data());
+    return nullptr;
 }
 
 void gl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
-    const batch_vertex* v = frame.vertices.data();
+    const char* base = static_cast<const char*>(upload(frame));
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(batch_vertex), &v->x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(batch_vertex), &v->s);
-    glColorPointer(4, GL_FLOAT, sizeof(batch_vertex), &v->r);
+    glVertexPointer(2, GL_FLOAT, sizeof(batch_vertex), base + offsetof(batch_vertex, x));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(batch_vertex), base + offsetof(batch_vertex, s));
+    glColorPointer(4, GL_FLOAT, sizeof(batch_vertex), base + offsetof(batch_vertex, r));
     for (const batch_run& run : frame.runs) {
         apply(run.state);
         glDrawArrays(GL_QUADS, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
@@ -46,6 +52,7 @@ void gl_presenter::draw(const draw_batches& frame) {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    if (source_ == vertex_source::buffer_object) glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace nedor

@@ -128,6 +128,10 @@ const char* missing_gl_entry_point() {
         {"glGetUniformLocation", reinterpret_cast<const void*>(glGetUniformLocation)},
         {"glUniform1f", reinterpret_cast<const void*>(glUniform1f)},
         {"glActiveTexture", reinterpret_cast<const void*>(glActiveTexture)},
+        {"glGenBuffers", reinterpret_cast<const void*>(glGenBuffers)},
+        {"glBindBuffer", reinterpret_cast<const void*>(glBindBuffer)},
+        {"glBufferData", reinterpret_cast<const void*>(glBufferData)},
+        {"glBufferSubData", reinterpret_cast<const void*>(glBufferSubData)},
     };
     for (const entry_point& e : needed)
         if (e.address == nullptr) return e.name;

@@ -178,19 +178,12 @@ void webgl_presenter::make_room(std::size_t quads) {
 }
 
 void webgl_presenter::apply(const batch_state& s) {
-    const programme wanted = s.light_program ? programme::light : s.glyph_texture ? programme::text : programme::plain;
-    if (wanted != programme_) {
-        glUseProgram(wanted == programme::light  ? res_.light_program
-                     : wanted == programme::text ? res_.text_program
-                                                 : res_.plain_program);
-        programme_ = wanted;
-    }
-    if (s.light_program && (!falloff_set_ || s.falloff != falloff_)) {
-        glUniform1f(res_.falloff_location, s.falloff);
-        falloff_ = s.falloff;
-        falloff_set_ = true;
-    }
-    if (!blend_known_ || s.blend != blend_) {
+    const state_changes c = state_.next(s);
+    // The fixed-function texture unit is a programme of its own here: text or plain.
+    if (c.programme || (c.texture && !s.light_program))
+        glUseProgram(s.light_program ? res_.light_program : s.glyph_texture ? res_.text_program : res_.plain_program);
+    if (c.falloff) glUniform1f(res_.falloff_location, s.falloff);
+    if (c.blend) {
         switch (s.blend) {
             case blend_mode::off: glDisable(GL_BLEND); break;
             case blend_mode::normal:
@@ -202,8 +195,6 @@ void webgl_presenter::apply(const batch_state& s) {
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
                 break;
         }
-        blend_ = s.blend;
-        blend_known_ = true;
     }
 }
 

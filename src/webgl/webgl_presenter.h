@@ -2,9 +2,10 @@
 // vertices are streamed into one vertex buffer; each quad is drawn as the two triangles
 // OpenGL makes of it, (0, 1, 3) and (1, 2, 3), from an index buffer, so colours and
 // texture coordinates interpolate across the same diagonal as on the desktop. A run's
-// drawing state picks one of three programmes (webgl/webgl_shaders.h), the falloff, the
-// blending and the glyph texture, each changed only where a run needs another than the
-// last run left.
+// drawing state picks one of three programmes (webgl/webgl_shaders.h: light, plain or
+// text, the glyph texture staying bound for the text), the falloff and the blending, each
+// changed only where a run needs another than the last run left (draw/state_changes.h,
+// as the desktop presenter does).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "draw/draw_batches.h"
+#include "draw/state_changes.h"
 
 namespace nedor {
 
@@ -37,16 +39,11 @@ public:
     void draw(const draw_batches& frame);
 
 private:
-    enum class programme { none, light, plain, text };
     void apply(const batch_state& s);
     void make_room(std::size_t quads);
 
     webgl_resources res_;
-    programme programme_ = programme::none;  // none: nothing known yet
-    float falloff_ = 0;
-    bool falloff_set_ = false;
-    blend_mode blend_ = blend_mode::off;
-    bool blend_known_ = false;
+    state_tracker state_;
     std::size_t quads_room_ = 0;  // quads the index buffer holds
     std::size_t vertex_bytes_ = 0;  // size of the vertex buffer's store
 };

@@ -1,0 +1,176 @@
+// The presenter's cost to the process, client arrays against the vertex buffer, side by
+// side in one run: every frame of the full-board scenes (a board at rest, drawn anyway,
+// and play with pop-ups) drawn by the desktop presenter each way in a hidden window on
+// $DISPLAY, each frame ended with glFinish. Per frame: the heap calls of the whole
+// process (malloc, calloc, realloc, free and the aligned allocations of every thread: the
+// driver's renderer threads included) and the bytes they asked for, and the main thread's
+// processor time. The two ways alternate over several rounds; medians of the rounds are
+// printed, and the ratio of buffer to arrays.
+//   nedor_presenter_heap [--rounds N]
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "draw/draw_batches.h"
+#include "draw/recording_backend.h"
+#include "opengl/gl_presenter.h"
+#include "opengl/gl_setup.h"
+#include "scenes.h"
+#include "values/constants.h"
+
+// Every heap call of the process goes through these (the executable's own definitions
+// come first for the shared libraries too), counted, then to the C library's allocator.
+namespace {
+std::atomic<long> g_calls{0};
+std::atomic<long> g_bytes{0};
+void count(std::size_t bytes) {
+    g_calls.fetch_add(1, std::memory_order_relaxed);
+    g_bytes.fetch_add(static_cast<long>(bytes), std::memory_order_relaxed);
+}
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) {
+    count(n);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t k, std::size_t n) {
+    count(k * n);
+    return __libc_calloc(k, n);
+}
+void* realloc(void* p, std::size_t n) {
+    count(n);
+    return __libc_realloc(p, n);
+}
+void free(void* p) {
+    if (p != nullptr) count(0);
+    __libc_free(p);
+}
+void* memalign(std::size_t a, std::size_t n) {
+    count(n);
+    return __libc_memalign(a, n);
+}
+void* aligned_alloc(std::size_t a, std::size_t n) {
+    count(n);
+    return __libc_memalign(a, n);
+}
+int posix_memalign(void** out, std::size_t a, std::size_t n) {
+    count(n);
+    void* p = __libc_memalign(a, n);
+    if (p == nullptr) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+
+namespace {
+
+using namespace nedor;
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct per_frame {
+    double calls, megabytes, cpu_ms;
+};
+
+per_frame measure(gl_presenter& screen, const std::vector<draw_batches>& frames) {
+    const long calls = g_calls.load(), bytes = g_bytes.load();
+    const double cpu = thread_cpu_ms();
+    for (const draw_batches& f : frames) {
+        screen.draw(f);
+        glFinish();
+    }
+    const double n = static_cast<double>(frames.size());
+    return {static_cast<double>(g_calls.load() - calls) / n, static_cast<double>(g_bytes.load() - bytes) / n / 1e6,
+            (thread_cpu_ms() - cpu) / n};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 5;
+    if (argc == 3 && std::strcmp(argv[1], "--rounds") == 0) rounds = std::atoi(argv[2]);
+    if (!(argc == 1 || argc == 3) || rounds < 1) {
+        std::fprintf(stderr, "usage: nedor_presenter_heap [--rounds N]\n");
+        return 2;
+    }
+    if (!glfwInit()) {
+        std::fprintf(stderr, "nedor_presenter_heap: no X display to draw on\n");
+        return 1;
+    }
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    GLFWwindow* window = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor presenter heap", nullptr, nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "nedor_presenter_heap: cannot open an OpenGL 2.0 window\n");
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    gl_resources resources;
+    std::string error;
+    if (!setup_graphics(resources, error)) {
+        std::fprintf(stderr, "nedor_presenter_heap: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::vector<draw_batches> frames;
+    batching_backend batcher;
+    for (const scenes::scene& s : scenes::record_scenes())
+        if (s.name == "rest" || s.name == "play")
+            for (const scenes::frame_calls& calls : s.frames) {
+                frames.emplace_back();
+                batcher.begin_frame(frames.back());
+                replay(calls, batcher);
+            }
+
+    gl_presenter arrays(resources, vertex_source::client_arrays);
+    gl_presenter buffer(resources, vertex_source::buffer_object);
+    measure(arrays, frames);  // the driver compiles what the states need, once
+    measure(buffer, frames);
+    std::vector<double> calls[2], mb[2], cpu[2];
+    for (int r = 0; r < rounds; ++r) {
+        for (int way = 0; way < 2; ++way) {
+            const per_frame m = measure(way == 0 ? arrays : buffer, frames);
+            calls[way].push_back(m.calls);
+            mb[way].push_back(m.megabytes);
+            cpu[way].push_back(m.cpu_ms);
+        }
+    }
+    std::printf("%zu frames of a full board (at rest and in play) a round, %d rounds, medians per frame:\n",
+                frames.size(), rounds);
+    std::printf("%-14s %12s %12s %18s\n", "vertices from", "heap calls", "MB asked", "main thread ms");
+    const char* names[2] = {"client arrays", "buffer object"};
+    for (int way = 0; way < 2; ++way)
+        std::printf("%-14s %12.1f %12.2f %18.2f\n", names[way], median(calls[way]), median(mb[way]), median(cpu[way]));
+    std::printf("%-14s %12.3f %12.3f %18.2f\n", "buffer/arrays", median(calls[1]) / std::max(median(calls[0]), 1e-9),
+                median(mb[1]) / std::max(median(mb[0]), 1e-9), median(cpu[1]) / median(cpu[0]));
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
