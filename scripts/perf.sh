@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
 # Builds what the performance figures need and measures, in an Xvfb of its own unless
-# DISPLAY names an X server already. With no argument it runs all four; the README's
+# DISPLAY names an X server already. With no argument it runs them all; the README's
 # Performance section shows what each prints.
 #   bash scripts/perf.sh render    the scenes drawn plain and batched: ms per frame
 #   bash scripts/perf.sh frames    a frame's rules and batching per scene: time, allocations
 #   bash scripts/perf.sh startup   start to first frame and memory, beside the floor window
 #   bash scripts/perf.sh play      the real game played in phases: work per frame, CPU
+#   bash scripts/perf.sh presenter the desktop presenter's heap calls and main-thread time a
+#                                  frame, client arrays against the vertex buffer
+#   bash scripts/perf.sh web       the web build: transfer, start-up, the page's cost, and
+#                                  drawing in headless Chromium beside the desktop's
 # Nothing is installed here: run scripts/test.sh (or install-deps.sh) once first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 what=${1:-all}
 case "$what" in
-  render|frames|startup|play|all) ;;
-  *) echo "perf.sh: unknown measurement '$what' (render, frames, startup, play or all)" >&2; exit 2 ;;
+  render|frames|startup|play|presenter|web|all) ;;
+  *) echo "perf.sh: unknown measurement '$what' (render, frames, startup, play, presenter, web or all)" >&2; exit 2 ;;
 esac
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j2 --target nedor_render_bench nedor_alloc_bench nedor_timed nedor_floor_window
+cmake --build --preset default -j2 --target nedor_render_bench nedor_alloc_bench nedor_timed nedor_floor_window \
+  nedor_presenter_heap nedor_scene_pictures
+if [ "$what" = web ] || [ "$what" = all ]; then
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j2
+fi
 
 if [ -z "${DISPLAY:-}" ]; then
   source scripts/own-xvfb.sh
@@ -35,4 +44,10 @@ if [ "$what" = startup ] || [ "$what" = all ]; then
 fi
 if [ "$what" = play ] || [ "$what" = all ]; then
   python3 bench/play_phases.py build/bench/nedor_timed 3
+fi
+if [ "$what" = presenter ] || [ "$what" = all ]; then
+  build/bench/nedor_presenter_heap
+fi
+if [ "$what" = web ] || [ "$what" = all ]; then
+  python3 bench/web_bench.py build-web/site build-web/tests/web/pictures build 3
 fi

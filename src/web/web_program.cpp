@@ -158,7 +158,10 @@ void animation_frame() {
     if (due > 0 && g.picture.needs_drawing()) {
         g.screen->draw(g.picture.frame());
         g.picture.shown();
-        if (g.frames_drawn++ == 0) show_status("");
+        if (g.frames_drawn++ == 0) {
+            show_status("");
+            EM_ASM(window.nedorFirstFrameMs = performance.now());  // for the start-up figure
+        }
     }
     if (still) {
         g.still = true;

@@ -3,6 +3,9 @@
 // game's OpenGL presenter in a hidden 600 x 800 window on $DISPLAY (Mesa's llvmpipe under
 // Xvfb) and writes, into FOLDER, each frame's pixels as read back (RGBA, bottom row first,
 // gzip-compressed) as NNNN.rgba.gz and a line about each in index.txt.
+// nedor_scene_pictures --time PASSES: draws every frame of every scene PASSES times, each
+// ended with glFinish, and prints one line a frame drawn: its scene and milliseconds (for
+// bench/web_bench.py, which draws the same frames in the browser).
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <zlib.h>
@@ -32,8 +35,10 @@ int main(int argc, char** argv) {
     using namespace nedor;
     int step = 3;
     if (argc == 4 && std::strcmp(argv[2], "--step") == 0) step = std::atoi(argv[3]);
-    if (!(argc == 2 || argc == 4) || step < 1) {
-        std::fprintf(stderr, "usage: nedor_scene_pictures FOLDER [--step K]\n");
+    const bool timing = argc == 3 && std::strcmp(argv[1], "--time") == 0;
+    const int passes = timing ? std::atoi(argv[2]) : 0;
+    if (timing ? passes < 1 : (!(argc == 2 || argc == 4) || step < 1)) {
+        std::fprintf(stderr, "usage: nedor_scene_pictures FOLDER [--step K] | --time PASSES\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -51,6 +56,20 @@ int main(int argc, char** argv) {
     std::string error;
     if (!setup_graphics(resources, error)) return fail(error);
     gl_presenter screen(resources);
+
+    if (timing) {
+        const std::vector<pictures::chosen_frame> all = pictures::choose_frames(1);
+        for (const pictures::chosen_frame& f : all) screen.draw(f.batches);  // the driver compiles its states once
+        glFinish();
+        for (int pass = 0; pass < passes; ++pass)
+            for (const pictures::chosen_frame& f : all) {
+                const double start = glfwGetTime();
+                screen.draw(f.batches);
+                glFinish();
+                std::printf("%s %.3f\n", f.scene.c_str(), (glfwGetTime() - start) * 1e3);
+            }
+        return 0;
+    }
 
     std::FILE* index = std::fopen((folder + "/index.txt").c_str(), "w");
     if (index == nullptr) return fail("cannot write " + folder + "/index.txt: " + std::strerror(errno));

@@ -6,7 +6,7 @@
 //   pictures_line(i)     frame i's scene, place and draw-list hash, as the native index has it;
 //   pictures_draw(i)     draws frame i, waits for it and returns its pixels as read back
 //                        (RGBA, bottom row first), 600 x 800 x 4 bytes;
-//   pictures_finish(i)   draws frame i and waits for it, for timing.
+//   pictures_finish(i)   draws frame i and waits for it (reads a pixel back), for timing.
 #include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -45,7 +45,9 @@ EMSCRIPTEN_KEEPALIVE const char* pictures_line(int i) {
 EMSCRIPTEN_KEEPALIVE void pictures_finish(int i) {
     if (!valid(i)) return;
     screen->draw(frames[i].batches);
-    glFinish();
+    // WebGL's glFinish returns at once; reading a pixel back waits for the drawing.
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned char* pictures_draw(int i) {

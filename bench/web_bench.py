@@ -1,0 +1,150 @@
+"""Figures of the web build, beside the desktop's where they compare, in one run:
+
+  transfer   each file of the site and its size gzipped (-9), and the gzip total;
+  start-up   milliseconds from navigation to the first frame on the canvas in headless
+             Chromium (a fresh browser each load), median of several loads;
+  drawing    milliseconds per frame for every frame of the scenes (title, fill, board at
+             rest, big clear, ...), drawn and waited for, by the WebGL 2 presenter in
+             headless Chromium on SwiftShader and by the desktop presenter on llvmpipe
+             (nedor_scene_pictures --time), passes interleaved: median and p95 each, and
+             the ratio of the medians;
+  the page   the page's main-thread busy time per second of the real game, on the title
+             screen (a picture every frame) and with a board at rest (a still game: the
+             animation frames stop).
+
+    python3 bench/web_bench.py SITE PICTURES_SITE NATIVE_BUILD [PASSES]
+(scripts/perf.sh web runs it; the desktop's side needs an X server in DISPLAY.)"""
+
+import gzip
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from browser import Browser, Site  # noqa: E402
+
+SCENES = ["title", "fill", "rest", "play", "clear", "flash", "burst", "table"]
+NAMES = {"title": "title screen", "fill": "board filling", "rest": "full board at rest (drawn anyway)",
+         "play": "play with pop-ups", "clear": "a group of 30 or more cleared", "flash": "level-up flash",
+         "burst": "game-over burst", "table": "high-score table"}
+
+
+def p95(values):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(round(0.95 * (len(values) - 1))))]
+
+
+def transfer(site):
+    print("## Transfer (%s)" % site)
+    total = total_gz = 0
+    for name in sorted(os.listdir(site)):
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        gz = len(gzip.compress(data, 9))
+        total += len(data)
+        total_gz += gz
+        print("  %-12s %9d bytes, %8d gzipped" % (name, len(data), gz))
+    print("  %-12s %9d bytes, %8d gzipped (%.1f KB)" % ("all", total, total_gz, total_gz / 1024))
+
+
+def started(page):
+    return page.evaluate("typeof Module === 'object' && Module.calledRun === true && Module._nedor_frames_drawn() > 0")
+
+
+def wait(predicate, seconds):
+    deadline = time.monotonic() + seconds
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise RuntimeError("timed out")
+        time.sleep(0.05)
+
+
+def start_up(site, loads):
+    times = []
+    with Site(site) as served:
+        for _ in range(loads):
+            with Browser() as browser:
+                page = browser.open(served.url("index.html"))
+                wait(lambda: started(page), 60)
+                times.append(page.evaluate("window.nedorFirstFrameMs"))
+    print("## Start-up: navigation to the first frame, %d loads: median %.0f ms (%s)"
+          % (loads, statistics.median(times), ", ".join("%.0f" % t for t in times)))
+
+
+def drawing(pictures_site, native_build, passes):
+    native_program = os.path.join(native_build, "tests", "web", "nedor_scene_pictures")
+    native = {s: [] for s in SCENES}
+    web = {s: [] for s in SCENES}
+    with Site(pictures_site) as served, Browser() as browser:
+        page = browser.open(served.url("pictures.html"))
+        wait(lambda: page.evaluate("typeof Module === 'object' && Module.calledRun === true"), 60)
+        count = page.evaluate("Module._pictures_prepare(1)", timeout=300)
+        scenes = [page.evaluate("UTF8ToString(Module._pictures_line(%d))" % i).split()[0] for i in range(count)]
+        page.evaluate("for (let i = 0; i < %d; ++i) timeFrame(i, 1)" % count, timeout=600)  # warm-up
+        for _ in range(passes):
+            # One pass of each side in turn, so both see the same load on the machine.
+            done = subprocess.run([native_program, "--time", "1"], capture_output=True, text=True, timeout=600)
+            if done.returncode != 0:
+                sys.exit("web_bench: %s failed: %s" % (native_program, done.stderr.strip()))
+            for line in done.stdout.splitlines():
+                scene, ms = line.split()
+                native[scene].append(float(ms))
+            ms = page.evaluate("(() => { const out = []; for (let i = 0; i < %d; ++i) out.push(timeFrame(i, 1)[0]);"
+                               " return out; })()" % count, timeout=600)
+            for scene, t in zip(scenes, ms):
+                web[scene].append(t)
+    print("## Drawing: ms per frame, every frame of each scene drawn and waited for, %d passes" % passes)
+    print("| scene | frames | browser (WebGL 2, SwiftShader) median | p95 | desktop (OpenGL, llvmpipe) median | p95 |"
+          " browser / desktop |")
+    print("| --- | --- | --- | --- | --- | --- | --- |")
+    for s in SCENES:
+        if not web[s]:
+            continue
+        wm, nm = statistics.median(web[s]), statistics.median(native[s])
+        print("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.2f |" % (NAMES[s], len(web[s]) // passes, wm, p95(web[s]), nm,
+                                                                p95(native[s]), wm / nm))
+
+
+def page_cost(site, seconds):
+    def busy(page):
+        metrics = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
+        return metrics["TaskDuration"]
+
+    with Site(site) as served, Browser() as browser:
+        page = browser.open(served.url("index.html"))
+        page.call("Performance.enable")
+        wait(lambda: started(page), 60)
+        time.sleep(2)
+        b0, t0 = busy(page), time.monotonic()
+        time.sleep(seconds)
+        title = (busy(page) - b0) / (time.monotonic() - t0)
+        page.click(300, 400)
+        wait(lambda: page.evaluate("Module._nedor_still()") == 1, 60)
+        steps = page.evaluate("Module._nedor_steps()")
+        b0, t0 = busy(page), time.monotonic()
+        time.sleep(seconds)
+        rest = (busy(page) - b0) / (time.monotonic() - t0)
+        still_steps = page.evaluate("Module._nedor_steps()") - steps
+    print("## The page's main thread, busy per second of the real game (%d s each)" % seconds)
+    print("  title screen (a picture every frame): %.0f ms/s (%.1f %% of a core)" % (title * 1e3, title * 100))
+    print("  board at rest (a still game): %.1f ms/s (%.2f %% of a core), %d steps run" % (rest * 1e3, rest * 100,
+                                                                                           still_steps))
+
+
+def main():
+    if len(sys.argv) not in (4, 5):
+        sys.exit(__doc__)
+    site, pictures_site, native_build = sys.argv[1:4]
+    passes = int(sys.argv[4]) if len(sys.argv) == 5 else 3
+    transfer(site)
+    start_up(site, 5)
+    page_cost(site, 5)
+    with tempfile.TemporaryDirectory():
+        drawing(pictures_site, native_build, passes)
+
+
+if __name__ == "__main__":
+    main()
