@@ -162,12 +162,16 @@ int main(int argc, char** argv) {
             cpu[way].push_back(m.cpu_ms);
         }
     }
-    std::printf("%zu frames of a full board (at rest and in play) a round, %d rounds, medians per frame:\n",
-                frames.size(), rounds);
+    double runs = 0;
+    for (const draw_batches& f : frames) runs += static_cast<double>(f.runs.size());
+    runs /= static_cast<double>(frames.size());
+    std::printf("%zu frames of a full board (at rest and in play) a round, %.0f draws a frame, %d rounds, "
+                "medians per frame:\n", frames.size(), runs, rounds);
     std::printf("%-14s %12s %12s %18s\n", "vertices from", "heap calls", "MB asked", "main thread ms");
     const char* names[2] = {"client arrays", "buffer object"};
     for (int way = 0; way < 2; ++way)
         std::printf("%-14s %12.1f %12.2f %18.2f\n", names[way], median(calls[way]), median(mb[way]), median(cpu[way]));
+    std::printf("(%.1f heap calls a draw from the buffer)\n", median(calls[1]) / runs);
     std::printf("%-14s %12.3f %12.3f %18.2f\n", "buffer/arrays", median(calls[1]) / std::max(median(calls[0]), 1e-9),
                 median(mb[1]) / std::max(median(mb[0]), 1e-9), median(cpu[1]) / median(cpu[0]));
     glfwDestroyWindow(window);
