@@ -166,20 +166,6 @@ bool build_program(std::string_view vertex_source, std::string_view fragment_sou
     return true;
 }
 
-void set_gl_blend(blend_mode mode) {
-    switch (mode) {
-        case blend_mode::off: glDisable(GL_BLEND); break;
-        case blend_mode::normal:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case blend_mode::additive:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            break;
-    }
-}
-
 namespace {
 
 // A new texture, bound, with the filters and wrapping both ways of making it share.
