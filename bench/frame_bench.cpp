@@ -1,6 +1,7 @@
 // Figures for one frame of the game and for its heaviest steps, headless:
 //   - a frame of a full, settled board (117 tiles) with a backend that draws nothing;
 //   - a frame of the title screen once its drops have reached their steady number;
+//   - the still watch's state hash of a full board at rest;
 //   - the judging pass alone on a full board;
 //   - the click step clearing a group of 13, 39 or 117 tiles (the board is built while
 //     the timer is paused);
@@ -19,6 +20,7 @@
 #include "game/clearing.h"
 #include "game/frame.h"
 #include "game/headless_game.h"
+#include "game/still_watch.h"
 #include "game/title.h"
 #include "values/constants.h"
 
@@ -63,6 +65,21 @@ void BM_FrameTitleScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTitleScreen);
 
+// What the desktop loop adds to every frame to know whether the game is still: one state
+// hash (still_watch.h), here of a full board at rest.
+void BM_StillWatchFullBoard(benchmark::State& state) {
+    auto g = full_board(state);
+    still_watch watch;
+    frame_input quiet;
+    bool still = watch.after_frame(g->gs, quiet);  // the first sight of the state
+    for (auto _ : state) {
+        still = watch.after_frame(g->gs, quiet);
+        benchmark::DoNotOptimize(still);
+    }
+    if (!still) state.SkipWithError("a full board at rest did not read as still");
+}
+BENCHMARK(BM_StillWatchFullBoard);
+
 void BM_JudgingPassFullBoard(benchmark::State& state) {
     auto g = full_board(state);
     for (auto _ : state) {
@@ -82,7 +99,7 @@ std::unique_ptr<bench_game> board_with_group(int columns) {
     for (int c = 1; c <= 9; ++c) {
         for (int r = 0; r < GRID_ROWS; ++r) {
             const std::uint8_t typ = c <= columns ? 1 : static_cast<std::uint8_t>(2 + (c + r) % 2);
-            tiles* t = tiles::Create(g->gs, g->rng, c, r, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, typ, 0.2f);
+            tiles* t = tiles::Create(g->gs, g->gs.rng, c, r, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, typ, 0.2f);
             t->pos = vec2d::Create(c * TILE_SIZE - BOARD_SHIFT, rest_height(r));
         }
         g->gs.column_top[c] = GRID_ROWS - 1;
@@ -107,13 +124,14 @@ void BM_ClickClearsGroup(benchmark::State& state) {
             break;
         }
         // The bottom tile of column 1, which belongs to the blue group.
-        g->input.pointer_x = static_cast<int>(TILE_SIZE - BOARD_SHIFT);
-        g->input.pointer_y = static_cast<int>(rest_height(0));
-        g->input.left_presses = 1;
-        frame_io io = g->io();
+        frame_input press;
+        press.left_presses = 1;
+        press.press_x = static_cast<int>(TILE_SIZE - BOARD_SHIFT);
+        press.press_y = static_cast<int>(rest_height(0));
+        take_input(g->gs, press);
         state.ResumeTiming();
 
-        click_step(g->gs, io);
+        click_step(g->gs, g->nothing);
 
         state.PauseTiming();
         cleared = 117 - g->gs.tile_list.count();

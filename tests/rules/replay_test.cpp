@@ -10,6 +10,8 @@
 #include "game/headless_game.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
+#include "game/still_watch.h"
+#include "draw/null_backend.h"
 #include "scenes.h"
 #include "soak.h"
 
@@ -20,12 +22,12 @@ TEST(Replay, ASoakGamePlaysAgainBitForBit) {
     const recorded_game record = soak::record_game(20261215, 3);
     ASSERT_GT(record.inputs.size(), 1000u);
     ASSERT_EQ(record.hashes.size(), record.inputs.size());
-    headless_game fresh;
+    game_state fresh;
     const replay_result r = replay(record, fresh);
     EXPECT_EQ(r.frames, static_cast<long>(record.inputs.size()));
     EXPECT_EQ(r.first_mismatch, -1);
     EXPECT_FALSE(r.ended);
-    EXPECT_EQ(state_hash(fresh.gs), record.hashes.back());
+    EXPECT_EQ(state_hash(fresh), record.hashes.back());
 }
 
 TEST(Replay, TheRecordSurvivesText) {
@@ -44,9 +46,38 @@ TEST(Replay, APressOneFrameLaterShowsFromThatFrameOn) {
     while (press + 1 < record.inputs.size() && record.inputs[press].left_presses == 0) ++press;
     ASSERT_LT(press + 1, record.inputs.size());
     std::swap(record.inputs[press].left_presses, record.inputs[press + 1].left_presses);
-    headless_game fresh;
+    game_state fresh;
     const replay_result r = replay(record, fresh);
     EXPECT_EQ(r.first_mismatch, static_cast<long>(press)) << "the game starts a frame later";
+}
+
+// The desktop loop stops stepping while the game is still and steps again at the next
+// input. Replayed that way, skipping every frame the loop would have slept through, soak
+// games (whose player pauses for seconds at a time) must pass through the recorded state
+// at every frame that is played, and so at every input.
+TEST(Replay, SleepingThroughStillFramesChangesNothing) {
+    long skipped = 0, played = 0;
+    for (long game : {1, 4, 6}) {
+        SCOPED_TRACE(game);
+        const recorded_game record = soak::record_game(20261215, game);
+        game_state gs;
+        null_backend nothing;
+        still_watch watch;
+        start_game_state(gs, record.start_clock_ms);
+        bool still = false;
+        for (std::size_t i = 0; i < record.inputs.size(); ++i) {
+            const frame_input& in = record.inputs[i];
+            if (still && in.quiet()) {
+                ++skipped;
+                continue;
+            }
+            run_frame(gs, in, nothing);
+            still = watch.after_frame(gs, in);
+            ++played;
+            ASSERT_EQ(state_hash(gs), record.hashes[i]) << "frame " << i;
+        }
+    }
+    EXPECT_GT(skipped, 1000) << "the games rest long enough to sleep through (" << played << " played)";
 }
 
 TEST(Replay, ReplayStopsWhereTheGameEnded) {
@@ -58,7 +89,7 @@ TEST(Replay, ReplayStopsWhereTheGameEnded) {
         in.escape_presses = i == 6 ? 1 : 0;
         record.inputs.push_back(in);
     }
-    headless_game fresh;
+    game_state fresh;
     const replay_result r = replay(record, fresh);
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.frames, 7);
@@ -81,9 +112,13 @@ TEST_P(ReplayRefuses, TextThatIsNotARecord) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReplayRefuses,
     testing::Values(bad_text{"empty", ""}, bad_text{"another_file", "P6 600 800 255\n"},
-                    bad_text{"no_start_clock", "nedor-record 1 start\n"},
-                    bad_text{"words_for_numbers", "nedor-record 1 start 3\n1 2 three 0 0 19\n"},
-                    bad_text{"hashes_on_some_frames", "nedor-record 1 start 3\n1 2 0 0 0 3 00000000000000aa\n1 2 0 0 0 19\n"}),
+                    bad_text{"an_earlier_version", "nedor-record 1 start 3\n1 2 0 0 0 3\n"},
+                    bad_text{"no_start_clock", "nedor-record 2 start\n"},
+                    bad_text{"words_for_numbers", "nedor-record 2 start 3\n1 2 three 0 0 19\n"},
+                    bad_text{"a_negative_count", "nedor-record 2 start 3\n-1 2 3 0 0 19\n"},
+                    bad_text{"a_short_hash", "nedor-record 2 start 3\n1 2 3 0 0 19 abc\n"},
+                    bad_text{"a_hash_not_in_hex", "nedor-record 2 start 3\n1 2 3 0 0 19 00000000000000zz\n"},
+                    bad_text{"hashes_on_some_frames", "nedor-record 2 start 3\n1 2 0 0 0 3 00000000000000aa\n1 2 0 0 0 19\n"}),
     [](const testing::TestParamInfo<bad_text>& p) { return std::string(p.param.name); });
 
 }  // namespace

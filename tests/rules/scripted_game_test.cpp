@@ -50,7 +50,7 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
         frame();
         ASSERT_EQ(g.gs.title_mode, 0);
         while (!game_is_over(g.gs) && frames < 200000) {
-            if (g.settled() && g.input.left_presses == 0) {
+            if (g.settled() && !g.press_waiting()) {
                 if (const tiles* t = scenes::pick_group(g.gs, g.gs.level < 3)) g.click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
             }
             frame();
@@ -78,7 +78,7 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
     EXPECT_EQ(level_ups, 26);
     EXPECT_EQ(g.gs.high_scores, (std::array<int, 10>{10000, 9248, 8000, 6622, 6000, 5000, 4000, 3000, 2000, 1500}))
         << "both games' scores ranked";
-    EXPECT_EQ(state_hash(g.gs), 0x595d4ec6e43bdfb7u) << std::hex << "state hash 0x" << state_hash(g.gs);
+    EXPECT_EQ(state_hash(g.gs), 0xc0ec76097beb5f78u) << std::hex << "state hash 0x" << state_hash(g.gs);
     EXPECT_EQ(drawing.value(), 0x7c3e30ea07e46604u) << std::hex << "drawing hash 0x" << drawing.value();
 }
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "memory_bound.h"
 #include "soak.h"
 
 namespace {
@@ -49,8 +50,8 @@ int replay_file(const char* path) {
         std::fprintf(stderr, "nedor_soak: %s: %s\n", path, error.c_str());
         return 1;
     }
-    headless_game game;
-    const replay_result r = replay(record, game);
+    game_state gs;
+    const replay_result r = replay(record, gs);
     if (r.first_mismatch >= 0) {
         std::printf("replayed %ld frames: the state differs from the record from frame %ld on\n", r.frames,
                     r.first_mismatch);
@@ -58,13 +59,15 @@ int replay_file(const char* path) {
     }
     std::printf("replayed %ld frames%s: every state as recorded%s\n", r.frames, r.ended ? " to the exit" : "",
                 record.hashes.empty() ? " (the record has no states to compare)" : "");
-    std::printf("%s", soak::describe(game.gs).c_str());
+    std::printf("%s", soak::describe(gs).c_str());
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A game takes a few MiB; a step that keeps taking memory ends the soak with a line.
+    bound_memory(512, "nedor_soak", soak::where_now);
     soak::options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
