@@ -404,7 +404,7 @@ def check_lintian(deb):
     for kind, tag, line in findings:
         print("lintian: %s%s" % (line, " (accepted: %s)" % LINTIAN_ACCEPTED[tag]
                                  if tag in LINTIAN_ACCEPTED else ""))
-    print("lintian: no error, no warning but the %d accepted" %
+    print("lintian: no error or warning but %d accepted ones" %
           sum(1 for kind, tag, _ in findings if kind in "EW"))
 
 
