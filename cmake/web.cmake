@@ -5,7 +5,7 @@
 nedor_layer(webgl SOURCES src/webgl/webgl_presenter.cpp)
 
 set(NEDOR_SITE ${CMAKE_BINARY_DIR}/site)
-set(NEDOR_CAPTION "nedOr v${PROJECT_VERSION}")
+# The page's title is the window caption (NEDOR_CAPTION, from the project's version).
 configure_file(src/web/index.html.in ${NEDOR_SITE}/index.html @ONLY)
 
 # Flags of every WebAssembly program of the build: WebGL 2 only, memory that may grow.
