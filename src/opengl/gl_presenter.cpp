@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "opengl/gl_state.h"
 
@@ -17,9 +18,10 @@ void gl_presenter::apply(const batch_state& s) {
 }
 
 // The frame's vertices where OpenGL reads them; returns the base address the attribute
-// pointers are given (an offset into the bound buffer, or the client array).
-const void* gl_presenter::upload(const draw_batches& frame) {
-    if (source_ == vertex_source::client_arrays) return frame.vertices.data();
+// pointers are given: the client array's, or 0, the start of the bound buffer (whose
+// offsets are passed as pointers, so they are reckoned as integers).
+std::uintptr_t gl_presenter::upload(const draw_batches& frame) {
+    if (source_ == vertex_source::client_arrays) return reinterpret_cast<std::uintptr_t>(frame.vertices.data());
     if (buffer_ == 0) {
         GLuint name = 0;
         glGenBuffers(1, &name);
@@ -33,18 +35,19 @@ const void* gl_presenter::upload(const draw_batches& frame) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_bytes_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.vertices.data());
-    return nullptr;
+    return 0;
 }
 
 void gl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
-    const char* base = static_cast<const char*>(upload(frame));
+    const std::uintptr_t base = upload(frame);
+    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(batch_vertex), base + offsetof(batch_vertex, x));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(batch_vertex), base + offsetof(batch_vertex, s));
-    glColorPointer(4, GL_FLOAT, sizeof(batch_vertex), base + offsetof(batch_vertex, r));
+    glVertexPointer(2, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, x)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, s)));
+    glColorPointer(4, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, r)));
     for (const batch_run& run : frame.runs) {
         apply(run.state);
         glDrawArrays(GL_QUADS, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "draw/draw_batches.h"
 #include "draw/state_changes.h"
@@ -29,7 +30,7 @@ public:
 
 private:
     void apply(const batch_state& s);
-    const void* upload(const draw_batches& frame);
+    std::uintptr_t upload(const draw_batches& frame);
 
     gl_resources res_;
     vertex_source source_;
