@@ -1,6 +1,6 @@
-// The window and input service: one 600 x 800 window (smaller, of the same shape, on a
-// screen too small for it) with a double-buffered OpenGL 2.0 context, and the input
-// counters its events fill.
+// The window and input service: one 600 x 800 window (larger on a desktop that scales,
+// smaller on a screen too small for it, always of the same shape, and kept on the work
+// area) with a double-buffered OpenGL 2.0 context, and the input counters its events fill.
 #pragma once
 
 #include <string>
@@ -32,7 +32,7 @@ public:
     bool open(const char* caption, std::string& error);
 
     void poll_events();            // fills the counters; reads the pointer when a press waits
-    void set_viewport();           // viewport from the framebuffer size (high-density safe)
+    void set_viewport();           // the scene's 3 : 4 place in the framebuffer; any bars cleared
     void flip();                   // present the back buffer (vsync where the driver allows)
     input_counters& input() { return input_; }
 
@@ -43,7 +43,13 @@ public:
     bool take_picture_lost();
 
 private:
-    void fit_frame_into_work_area();
+    // How long the window manager gets to place the window or to answer a request, and
+    // how many requests it gets, before the window stays where the manager put it.
+    static constexpr double PLACING_SECONDS = 0.5;
+    static constexpr int PLACING_ROUNDS = 3;
+
+    void keep_on_work_area();
+    pixel_rect client_rect() const;
     void read_pointer();  // the pointer now, in the scene's pixels
 
     GLFWwindow* window_ = nullptr;
