@@ -14,6 +14,7 @@
 #include "game/game_state.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
+#include "program/fatal_signal.h"
 #include "window/window.h"
 
 namespace nedor {
@@ -32,6 +33,7 @@ double seconds_now() {
 }  // namespace
 
 int run_program(frame_watcher* watcher) {
+    report_fatal_signals();
     keep_freed_memory();
 
     std::string error;
