@@ -82,7 +82,7 @@ std::unique_ptr<bench_game> board_with_group(int columns) {
     for (int c = 1; c <= 9; ++c) {
         for (int r = 0; r < GRID_ROWS; ++r) {
             const std::uint8_t typ = c <= columns ? 1 : static_cast<std::uint8_t>(2 + (c + r) % 2);
-            tiles* t = tiles::Create(g->gs, g->rng, c, r, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, typ, 0.2f);
+            tiles* t = tiles::Create(g->gs, g->gs.rng, c, r, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, typ, 0.2f);
             t->pos = vec2d::Create(c * TILE_SIZE - BOARD_SHIFT, rest_height(r));
         }
         g->gs.column_top[c] = GRID_ROWS - 1;
@@ -107,13 +107,14 @@ void BM_ClickClearsGroup(benchmark::State& state) {
             break;
         }
         // The bottom tile of column 1, which belongs to the blue group.
-        g->input.pointer_x = static_cast<int>(TILE_SIZE - BOARD_SHIFT);
-        g->input.pointer_y = static_cast<int>(rest_height(0));
-        g->input.left_presses = 1;
-        frame_io io = g->io();
+        frame_input press;
+        press.left_presses = 1;
+        press.press_x = static_cast<int>(TILE_SIZE - BOARD_SHIFT);
+        press.press_y = static_cast<int>(rest_height(0));
+        take_input(g->gs, press);
         state.ResumeTiming();
 
-        click_step(g->gs, io);
+        click_step(g->gs, g->nothing);
 
         state.PauseTiming();
         cleared = 117 - g->gs.tile_list.count();

@@ -16,6 +16,9 @@ struct frame_pacer {
 
     // Called after each flip with the monotonic time in seconds; returns how long to sleep.
     double wait_after_flip(double now);
+
+    // After the loop slept through a still spell: the next frame sets the beat anew.
+    void restart() { deadline = -1; }
 };
 
 // The real loop's use of the pacer: monotonic clock and sleep, never a busy wait.

@@ -1,7 +1,7 @@
-// random_source: the game's one source of chance. A PCG32 generator from a fixed start
-// state, never seeded, so every run on every platform and compiler draws the same
-// sequence. The mappings from raw 32-bit outputs are our own (standard library
-// distributions differ between implementations):
+// random_source: the game's one source of chance, part of the game's state. A PCG32
+// generator from a fixed start state, never seeded, so every run on every platform and
+// compiler draws the same sequence. The mappings from raw 32-bit outputs are our own
+// (standard library distributions differ between implementations):
 //   integer(lo, hi): uniform over the inclusive range, bounds in either order;
 //                    lo' + bounded(hi' - lo' + 1) with PCG's unbiased bounded draw
 //                    (rejection of the short top stretch), one raw draw in most calls.
@@ -21,6 +21,10 @@ public:
     int integer(int lo, int hi);
     float real(float lo, float hi);
     std::uint32_t raw() { return engine_(); }
+
+    // How many raw outputs the generator has given since its start state: together with
+    // the start state, which never changes, its whole state as one number.
+    std::uint64_t draws() const { return engine_ - pcg32{}; }
 
 private:
     pcg32 engine_;  // default-constructed: PCG's fixed start state

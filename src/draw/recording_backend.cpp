@@ -77,6 +77,14 @@ char glyph_of(float u0, float u1) {
 
 }  // namespace
 
+void hash_calls(fnv_hash& h, const std::vector<draw_call>& calls) {
+    h.add(static_cast<std::uint64_t>(calls.size()));
+    for (const draw_call& c : calls) {
+        h.add(static_cast<std::uint8_t>(c.kind));
+        for (float v : c.v) h.add(v);
+    }
+}
+
 void replay(const std::vector<draw_call>& calls, draw_api& gl) {
     for (const draw_call& c : calls) {
         switch (c.kind) {

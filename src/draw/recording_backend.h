@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fnv_hash.h"
 #include "draw/draw_api.h"
 
 namespace nedor {
@@ -45,6 +46,9 @@ struct recorded_text {
     float scale() const { return (bottom - top) / 53.0f; }
     float middle() const { return (left + right) * 0.5f; }
 };
+
+// Adds a draw list to `h`: every call's kind and arguments, bit for bit, in order.
+void hash_calls(fnv_hash& h, const std::vector<draw_call>& calls);
 
 // Plays recorded calls into another backend, in order.
 void replay(const std::vector<draw_call>& calls, draw_api& gl);

@@ -24,9 +24,10 @@ int walk_step(game_state& gs, int k) {
     return k;
 }
 
-void drop_tile(game_state& gs, random_source& rng, int column) {
+void drop_tile(game_state& gs, int column) {
+    random_source& rng = gs.rng;
     const float b = rng.real(0.25f, 0.45f);
-    const int colour = choose_drop_colour(gs, rng);
+    const int colour = choose_drop_colour(gs);
     // Row 14 is above the window; the tile's first move gives it its true row.
     tiles::Create(gs, rng, column, 14, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, static_cast<std::uint8_t>(colour),
                   b * 0.5f);
@@ -73,13 +74,13 @@ void judging_pass(game_state& gs) {
     gs.resort = false;
 }
 
-void drop_spawner(game_state& gs, random_source& rng) {
+void drop_spawner(game_state& gs) {
     int k = gs.spawn_column;
     if (board_column(k)) {
         if (gs.column_top[k] >= 12) {
             gs.column_full[k] = 1;
         } else {
-            drop_tile(gs, rng, k);
+            drop_tile(gs, k);
         }
     }
 

@@ -3,7 +3,6 @@
 // a walk sweeping back and forth) and the collapse of empty columns toward the middle.
 #pragma once
 
-#include "base/random_source.h"
 #include "game/game_state.h"
 
 namespace nedor {
@@ -17,7 +16,7 @@ constexpr float rest_height(int row) { return SCREEN_HEIGHT - 0.65f * TILE_SIZE 
 bool board_at_rest(const game_state& gs);
 
 void judging_pass(game_state& gs);
-void drop_spawner(game_state& gs, random_source& rng);
+void drop_spawner(game_state& gs);
 void collapse_step(game_state& gs);
 
 }  // namespace nedor

@@ -40,14 +40,20 @@ void draw_and_move_tiles(game_state& gs, draw_api& gl) {
 
 }  // namespace
 
-void start_game_state(game_state& gs, clock_source& clock) { gs.last_drop_time = clock.now_ms(); }
+void start_game_state(game_state& gs, std::uint32_t clock_ms) { gs.last_drop_time = clock_ms; }
 
-void run_frame(game_state& gs, frame_io& io) {
-    backdrop_steps(io.gl);                            // 1, 2
-    board_steps(gs, io.gl);                           // 3 to 7
-    rule_steps(gs, io);                               // 8 to 11
-    late_steps(gs, io);                               // 12 to 18
+frame_outcome run_frame(game_state& gs, const frame_input& in, draw_api& gl) {
+    take_input(gs, in);
+    backdrop_steps(gl);                               // 1, 2
+    board_steps(gs, gl);                              // 3 to 7
+    rule_steps(gs, gl);                               // 8 to 11
+    late_steps(gs, in.clock_ms, gl);                  // 12 to 18
+    frame_outcome outcome;
+    outcome.exit = exit_requested(gs);                // 20 (the program ends after it shows this frame)
+    return outcome;
 }
+
+void take_input(game_state& gs, const frame_input& in) { gs.untaken.add(in); }
 
 void backdrop_steps(draw_api& gl) {
     draw_background(gl);                              // 1
@@ -61,23 +67,22 @@ void board_steps(game_state& gs, draw_api& gl) {
     judging_pass(gs);                                 // 7
 }
 
-void rule_steps(game_state& gs, frame_io& io) {
+void rule_steps(game_state& gs, draw_api& gl) {
     level_check(gs);                                  // 8
-    if (gs.spawn_active) drop_spawner(gs, io.rng);    // 9
+    if (gs.spawn_active) drop_spawner(gs);            // 9
     collapse_step(gs);                                // 10
-    click_step(gs, io);                               // 11
+    click_step(gs, gl);                               // 11
 }
 
-void late_steps(game_state& gs, frame_io& io) {
-    draw_api& gl = io.gl;
+void late_steps(game_state& gs, std::uint32_t clock_ms, draw_api& gl) {
     level_meter_step(gs, gl);                         // 12
     vanishing_step(gs, gl);                           // 13
     draw_side_lights(gl);                             // 14
     popup_pass(gs, gl);                               // 15
     draw_score_text(gs, gl);                          // 16
-    if (game_is_over(gs)) game_over_step(gs, io);     // 17
+    if (game_is_over(gs)) game_over_step(gs, gl);     // 17
     draw_title_screen(gs, gl);                        // 18
-    title_step(gs, io);
+    title_step(gs, clock_ms);
 }
 
 void level_meter_step(game_state& gs, draw_api& gl) {
@@ -101,9 +106,9 @@ bool game_is_over(const game_state& gs) {
     return gs.no_moves && !gs.spawn_active && gs.level_flash == 0 && !gs.title_mode;
 }
 
-bool exit_requested(input_counters& input) {
-    if (input.take_close_requests() != 0) return true;
-    return input.take_escape_presses() != 0;
+bool exit_requested(game_state& gs) {
+    if (gs.untaken.take_close_requests() != 0) return true;
+    return gs.untaken.take_escape_presses() != 0;
 }
 
 }  // namespace nedor

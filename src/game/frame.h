@@ -1,35 +1,41 @@
-// One frame of the game: the steps in their fixed order over one game_state, from the
-// background quad to the title screen. The flip and the exit test belong to the program's
-// loop; the frame itself never reads a window, a clock or input except through frame_io.
-// The frame runs in four phases, each of its steps in order; tests and benchmarks run a
-// phase, or one of the steps that tests take on alone, exactly as the frame runs it.
+// One frame of the game: a function of the game state and one input value, whose product
+// is the frame's drawing. run_frame is the one loop body every driver calls: the desktop
+// program, the replay, the soak, the headless game of the tests, the benchmarks and the
+// scenes. It takes the input into the state, runs the steps in their fixed order (from
+// the background quad to the title screen) and ends with the exit test; the drawing goes
+// to the backend it is given. It reads no window, clock or input but the value it is
+// handed. Presenting the picture and keeping the pace belong to the program's loop.
+//
+// The frame runs in phases, each of its steps in order; tests and benchmarks run a phase,
+// or one of the steps that tests take on alone, exactly as the frame runs it.
 #pragma once
 
-#include "base/clock_source.h"
-#include "base/input_counters.h"
-#include "base/random_source.h"
+#include <cstdint>
+
+#include "base/frame_input.h"
 #include "draw/draw_api.h"
 #include "game/game_state.h"
 
 namespace nedor {
 
-// The four inputs of a frame besides the game state, and its one output.
-struct frame_io {
-    draw_api& gl;
-    input_counters& input;
-    random_source& rng;
-    clock_source& clock;
+// What a frame tells its driver.
+struct frame_outcome {
+    bool exit = false;  // the exit test found a close request or an Escape press
 };
 
-// Start-up values that come from outside: the clock for the title drops.
-void start_game_state(game_state& gs, clock_source& clock);
+// Before the first frame: the clock's reading at start-up, from which the title screen
+// spaces its drops.
+void start_game_state(game_state& gs, std::uint32_t clock_ms);
+
+// The whole frame: the input taken in, steps 1 to 18, the exit test.
+frame_outcome run_frame(game_state& gs, const frame_input& in, draw_api& gl);
 
 // The game-over condition of step 17: no group left, and no refill under way or owed by a
 // level-up flash still fading.
 bool game_is_over(const game_state& gs);
 
-// Steps 1 to 18: draw, advance the game by one step. The four phases below, in turn.
-void run_frame(game_state& gs, frame_io& io);
+// The frame's input joins what earlier frames left untaken.
+void take_input(game_state& gs, const frame_input& in);
 
 // Steps 1 and 2: the background with blending off and no programme, then normal blending
 // with the light programme, as the board expects them.
@@ -40,11 +46,11 @@ void backdrop_steps(draw_api& gl);
 void board_steps(game_state& gs, draw_api& gl);
 
 // Steps 8 to 11: level check, drop spawner (while a refill runs), collapse, click.
-void rule_steps(game_state& gs, frame_io& io);
+void rule_steps(game_state& gs, draw_api& gl);
 
 // Steps 12 to 18: level meter, vanishing tiles, side lights, pop-ups, score text, game
-// over (when the game is over), title screen.
-void late_steps(game_state& gs, frame_io& io);
+// over (when the game is over), title screen (which reads the frame's clock).
+void late_steps(game_state& gs, std::uint32_t clock_ms, draw_api& gl);
 
 // Step 12: the meter's fill eases, the meter and any level-up flash are drawn, the flash
 // fades and its end restarts the spawner. Expects normal blending and the light programme.
@@ -54,8 +60,8 @@ void level_meter_step(game_state& gs, draw_api& gl);
 // then it plays one frame of its vanishing, leaving vanish_list once it has faded.
 void vanishing_step(game_state& gs, draw_api& gl);
 
-// The exit test after the flip: the close request first; only when it is clear, the
-// Escape count. Both read-and-clear.
-bool exit_requested(input_counters& input);
+// The exit test after the frame: the close request first; only when it is clear, the
+// Escape presses. Both are taken (read and cleared).
+bool exit_requested(game_state& gs);
 
 }  // namespace nedor

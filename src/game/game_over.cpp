@@ -17,8 +17,7 @@ namespace {
 constexpr float kFloorY = 255;  // where the score line comes to rest
 }
 
-void game_over_step(game_state& gs, frame_io& io) {
-    draw_api& gl = io.gl;
+void game_over_step(game_state& gs, draw_api& gl) {
     gs.tile_list.walk([&](tiles& t) { leave_board(gs, t); });
     gs.level_points = 0;
 
@@ -42,7 +41,7 @@ void game_over_step(game_state& gs, frame_io& io) {
             gs.scores_entered = 1;
         }
         draw_high_scores(gs, gl);
-        if (io.input.take_left_presses() != 0) {
+        if (gs.untaken.take_left_presses() != 0) {
             gs.level_points = 0;
             gs.score = 0;
             gs.scores_entered = 0;

@@ -3,11 +3,12 @@
 // and a click returns to the title screen.
 #pragma once
 
-#include "game/frame.h"
+#include "draw/draw_api.h"
+#include "game/game_state.h"
 
 namespace nedor {
 
-void game_over_step(game_state& gs, frame_io& io);
+void game_over_step(game_state& gs, draw_api& gl);
 
 // Puts `score` into the ten-place table above the first entry it beats.
 void enter_score(game_state& gs);

@@ -1,6 +1,8 @@
-// game_state: every value the game keeps, with its start value as the member initialiser.
-// The program owns one; a test makes a fresh one per case. The frame steps take it by
-// reference; there is no other game state anywhere. The board (the tiles' storage,
+// game_state: every value the game keeps, with its start value as the member initialiser:
+// the board, the scores and screens, the random source and the input no step has taken
+// yet. The program owns one; a test makes a fresh one per case. The frame takes it by
+// reference with one input value (frame.h); there is no other game state anywhere, so
+// state_hash of it is a hash of the whole game. The board (the tiles' storage,
 // tile_list, vanish_list, grid and column_top) is the board_state it extends.
 #pragma once
 
@@ -10,7 +12,9 @@
 #include <memory>
 
 #include "base/block_pool.h"
+#include "base/frame_input.h"
 #include "base/ordered_list.h"
+#include "base/random_source.h"
 #include "game/destroy_display.h"
 #include "tiles/board_state.h"
 #include "tiles/tiles.h"
@@ -58,6 +62,12 @@ struct game_state : board_state {
     std::uint8_t game_started = 0;
     std::uint32_t last_drop_time = 0;  // millisecond clock; set at start-up
     int color_quota = 24;
+
+    // The game's one source of chance, from its fixed start state.
+    random_source rng;
+    // Presses, Escape presses and close requests that have arrived and that no step has
+    // taken yet.
+    untaken_input untaken;
 
     // Per frame.
     bool no_moves = true;

@@ -1,14 +1,11 @@
-// headless_game: one game with everything a frame takes from outside, for tests,
-// benchmarks and tools: the state, scripted input, the game's fixed random source and a
-// clock that moves on 16 ms (about 60 frames a second) after every frame. Frames draw
-// into the backend the caller passes, or into nothing.
+// headless_game: one game without a window, for tests, benchmarks and tools: the state
+// and the input its next frame gets, whose clock moves on 16 ms (about 60 frames a second)
+// after every frame. Frames draw into the backend the caller passes, or into nothing.
 #pragma once
 
 #include <cstdint>
 
-#include "base/clock_source.h"
-#include "base/input_counters.h"
-#include "base/random_source.h"
+#include "base/frame_input.h"
 #include "draw/null_backend.h"
 #include "game/board.h"
 #include "game/frame.h"
@@ -19,33 +16,35 @@ namespace nedor {
 struct headless_game {
     game_state gs;
     null_backend nothing;
-    input_counters input;
-    random_source rng;
-    manual_clock clock;
+    frame_input next;             // what the next frame gets from outside
     std::uint32_t frame_ms = 16;  // the clock's step after each frame
 
-    headless_game() { start_game_state(gs, clock); }
+    explicit headless_game(std::uint32_t start_clock_ms = 0) {
+        next.clock_ms = start_clock_ms;
+        start_game_state(gs, start_clock_ms);
+    }
     headless_game(const headless_game&) = delete;
     headless_game& operator=(const headless_game&) = delete;
 
-    // What a frame or one of its steps takes from outside, drawing into `gl`.
-    frame_io io(draw_api& gl) { return frame_io{gl, input, rng, clock}; }
-    frame_io io() { return io(nothing); }
-
-    // One whole frame (steps 1 to 18) drawn into `gl`, then the clock moves on.
-    void frame(draw_api& gl) {
-        frame_io with = io(gl);
-        run_frame(gs, with);
-        clock.now += frame_ms;
+    // One whole frame drawn into `gl`, with the input gathered since the last one; the
+    // next frame's input starts empty, its clock frame_ms later.
+    frame_outcome frame(draw_api& gl) {
+        const frame_input in = next;
+        next = frame_input{};
+        next.clock_ms = in.clock_ms + frame_ms;
+        return run_frame(gs, in, gl);
     }
-    void frame() { frame(nothing); }
+    frame_outcome frame() { return frame(nothing); }
 
-    // A left press at (x, y), read by the next frame that takes presses.
+    // A left press at (x, y) in the scene, for the next frame.
     void click(int x, int y) {
-        input.pointer_x = x;
-        input.pointer_y = y;
-        ++input.left_presses;
+        ++next.left_presses;
+        next.press_x = x;
+        next.press_y = y;
     }
+
+    // Whether a press is on its way or waits in the state for a step to take it.
+    bool press_waiting() const { return next.left_presses > 0 || gs.untaken.left_presses > 0; }
 
     // No refill under way and every tile at rest in its own cell.
     bool settled() const { return !gs.spawn_active && board_at_rest(gs); }

@@ -20,7 +20,8 @@ void level_check(game_state& gs) {
     if (gs.level > LEVEL_COUNT) gs.level = 1;
 }
 
-int choose_drop_colour(game_state& gs, random_source& rng) {
+int choose_drop_colour(game_state& gs) {
+    random_source& rng = gs.rng;
     const int featured = level_color_to[gs.level];
     int colour = rng.integer(level_color_from[gs.level], featured);
     if (gs.color_quota > 0) {

@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "base/random_source.h"
 #include "game/game_state.h"
 #include "tiles/palette.h"
 
@@ -21,6 +20,6 @@ extern const std::array<int, LEVEL_COUNT + 1> level_color_to;
 void level_check(game_state& gs);
 
 // The colour number of the next dropped tile (one or two random draws).
-int choose_drop_colour(game_state& gs, random_source& rng);
+int choose_drop_colour(game_state& gs);
 
 }  // namespace nedor

@@ -2,25 +2,27 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
+#include "draw/null_backend.h"
+#include "game/frame.h"
 #include "game/state_hash.h"
 
 namespace nedor {
 
-replay_result replay(const recorded_game& record, headless_game& game, long until) {
+replay_result replay(const recorded_game& record, game_state& gs, long until) {
     replay_result result;
-    game.clock.now = record.start_clock_ms;
-    start_game_state(game.gs, game.clock);
+    null_backend nothing;
+    start_game_state(gs, record.start_clock_ms);
     for (std::size_t i = 0; i < record.inputs.size(); ++i) {
         if (until >= 0 && result.frames >= until) break;
-        apply_input(record.inputs[i], game.input, game.clock);
-        frame_io io = game.io();
-        run_frame(game.gs, io);
+        const frame_outcome outcome = run_frame(gs, record.inputs[i], nothing);
         ++result.frames;
-        if (i < record.hashes.size() && result.first_mismatch < 0 && state_hash(game.gs) != record.hashes[i])
+        if (i < record.hashes.size() && result.first_mismatch < 0 && state_hash(gs) != record.hashes[i])
             result.first_mismatch = static_cast<long>(i);
-        if (exit_requested(game.input)) {
+        if (outcome.exit) {
             result.ended = true;
             break;
         }
@@ -29,7 +31,10 @@ replay_result replay(const recorded_game& record, headless_game& game, long unti
 }
 
 namespace {
-constexpr const char* kMagic = "nedor-record 1";
+// Version 2: presses carry their own place; the hashes cover the random source and the
+// input not yet taken.
+constexpr const char* kMagic = "nedor-record 2";
+constexpr const char* kEarlierMagic = "nedor-record 1";
 }
 
 std::string write_record(const recorded_game& record) {
@@ -38,7 +43,7 @@ std::string write_record(const recorded_game& record) {
     for (std::size_t i = 0; i < record.inputs.size(); ++i) {
         const frame_input& in = record.inputs[i];
         std::snprintf(line, sizeof line, "%" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32,
-                      in.pointer_x, in.pointer_y, in.left_presses, in.escape_presses, in.close_requests, in.clock_ms);
+                      in.left_presses, in.press_x, in.press_y, in.escape_presses, in.close_requests, in.clock_ms);
         out += line;
         if (i < record.hashes.size()) {
             std::snprintf(line, sizeof line, " %016" PRIx64, record.hashes[i]);
@@ -52,7 +57,12 @@ std::string write_record(const recorded_game& record) {
 bool read_record(const std::string& text, recorded_game& record, std::string& error) {
     std::istringstream in(text);
     std::string header;
-    if (!std::getline(in, header) || header.rfind(std::string(kMagic) + " start ", 0) != 0) {
+    if (std::getline(in, header) && header.rfind(std::string(kEarlierMagic) + " ", 0) == 0) {
+        error = "a record of an earlier version of the game (\"" + std::string(kEarlierMagic) +
+                "\"), which this version cannot replay: record the game again";
+        return false;
+    }
+    if (header.rfind(std::string(kMagic) + " start ", 0) != 0) {
         error = "not a game record (the first line is not \"" + std::string(kMagic) + " start N\")";
         return false;
     }
@@ -72,14 +82,20 @@ bool read_record(const std::string& text, recorded_game& record, std::string& er
         frame_input f;
         char hash[24] = {0};
         const int got = std::sscanf(line.c_str(), "%" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNu32 " %20s",
-                                    &f.pointer_x, &f.pointer_y, &f.left_presses, &f.escape_presses, &f.close_requests,
+                                    &f.left_presses, &f.press_x, &f.press_y, &f.escape_presses, &f.close_requests,
                                     &f.clock_ms, hash);
-        if (got < 6) {
+        if (got < 6 || f.left_presses < 0 || f.escape_presses < 0 || f.close_requests < 0) {
             error = "line " + std::to_string(number) + " is not a frame: \"" + line + "\"";
             return false;
         }
+        char* end = nullptr;
+        const std::uint64_t h = got == 7 ? std::strtoull(hash, &end, 16) : 0;
+        if (got == 7 && (std::strlen(hash) != 16 || *end != '\0')) {
+            error = "line " + std::to_string(number) + " has no state hash of 16 hex digits: \"" + line + "\"";
+            return false;
+        }
         record.inputs.push_back(f);
-        if (got == 7) record.hashes.push_back(std::strtoull(hash, nullptr, 16));
+        if (got == 7) record.hashes.push_back(h);
     }
     if (!record.hashes.empty() && record.hashes.size() != record.inputs.size()) {
         error = "some frames have a state hash and some have none";

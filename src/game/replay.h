@@ -1,8 +1,8 @@
 // Recorded games and their replay. A game is recorded as the clock's reading it started
 // from and, frame by frame, its input (frame_input) and the hash of the whole state after
-// the frame (state_hash). Played again headless from the same start, with each frame's
-// input brought in as the window brought it, every frame must end in the same state, bit
-// for bit; the replay stops where the game ended (the exit test).
+// the frame (state_hash). Played again headless from the same start, each frame given its
+// recorded input, every frame must end in the same state, bit for bit; the replay stops
+// where the game ended (the exit test).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/frame_input.h"
-#include "game/headless_game.h"
+#include "game/game_state.h"
 
 namespace nedor {
 
@@ -26,12 +26,13 @@ struct replay_result {
     bool ended = false;        // the exit test ended the game, as it would have the program
 };
 
-// Plays `record` on `game`, which must be fresh (program start): at most `until` frames
+// Plays `record` on `gs`, which must be fresh (program start): at most `until` frames
 // when that is not negative.
-replay_result replay(const recorded_game& record, headless_game& game, long until = -1);
+replay_result replay(const recorded_game& record, game_state& gs, long until = -1);
 
 // A record as text, one line a frame, and back. read_record gives false with a reason in
-// `error` for text that is not a record.
+// `error` for text that is not a record (a record of an earlier version of the game is
+// refused too: its inputs and hashes mean other things).
 std::string write_record(const recorded_game& record);
 bool read_record(const std::string& text, recorded_game& record, std::string& error);
 

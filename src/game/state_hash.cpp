@@ -1,25 +1,15 @@
 #include "game/state_hash.h"
 
-#include <cstring>
-#include <type_traits>
+#include "base/fnv_hash.h"
 
 namespace nedor {
 
 namespace {
 
-// FNV-1a over the bytes of each value; floats by their bit patterns.
-class hasher {
+// The game's values on top of the plain ones.
+class hasher : public fnv_hash {
 public:
-    template <class T>
-    void add(const T& value) {
-        static_assert(std::is_arithmetic_v<T>, "values only");
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes) {
-            h_ ^= b;
-            h_ *= 1099511628211ull;
-        }
-    }
+    using fnv_hash::add;
     void add(const vec2d& v) {
         add(v.x);
         add(v.y);
@@ -32,10 +22,6 @@ public:
         add(c.g);
         add(c.b);
     }
-    std::uint64_t value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 14695981039346656037ull;
 };
 
 // A tile's place: its index in tile_list, or in vanish_list counted after tile_list, or
@@ -102,6 +88,12 @@ std::uint64_t state_hash(const game_state& gs) {
     h.add(gs.game_started);
     h.add(gs.last_drop_time);
     h.add(gs.color_quota);
+    h.add(gs.rng.draws());
+    h.add(gs.untaken.left_presses);
+    h.add(gs.untaken.press_x);
+    h.add(gs.untaken.press_y);
+    h.add(gs.untaken.escape_presses);
+    h.add(gs.untaken.close_requests);
     h.add(static_cast<std::uint8_t>(gs.no_moves));
     h.add(static_cast<std::uint8_t>(gs.resort));
     for (int v : gs.column_top) h.add(v);

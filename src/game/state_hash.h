@@ -1,6 +1,7 @@
 // state_hash: one 64-bit number for the whole game state, floats included bit for bit:
-// every value of game_state, every tile on the board and vanishing (in list order, with
-// its links as places in the lists), the grid, the pop-ups. Two games with equal hashes
+// every value of game_state, the random source's place in its sequence and the input no
+// step has taken yet, every tile on the board and vanishing (in list order, with its
+// links as places in the lists), the grid, the pop-ups. Two games with equal hashes
 // are, as far as any frame to come can tell, the same game.
 #pragma once
 

@@ -19,7 +19,8 @@ namespace {
 constexpr std::uint32_t kDropSpacingMs = 100;  // milliseconds between decorative drops, at least
 
 // A tile at a random place below the top third of the window, never on the board.
-void decorative_drop(game_state& gs, random_source& rng) {
+void decorative_drop(game_state& gs) {
+    random_source& rng = gs.rng;
     const int k = rng.integer(1, 8);   // colour number
     const int j = rng.integer(0, 11);  // columns over the whole width, beyond the board's
     tiles* t = tiles::Create(gs, rng, j, -1, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE,
@@ -50,7 +51,7 @@ void draw_title_screen(const game_state& gs, draw_api& gl) {
     draw_high_scores(gs, gl);
 }
 
-void title_step(game_state& gs, frame_io& io) {
+void title_step(game_state& gs, std::uint32_t clock_ms) {
     if (gs.game_started) gs.title_alpha = gs.title_alpha * 0.98f;
 
     if (gs.panel_return) {
@@ -63,13 +64,15 @@ void title_step(game_state& gs, frame_io& io) {
     gs.title_alpha = gs.title_alpha + (0.25f - gs.title_alpha) * 0.05f;
 
     // Unsigned 32-bit difference: correct across a wrap of the millisecond clock.
-    const std::uint32_t elapsed = io.clock.now_ms() - gs.last_drop_time;
+    const std::uint32_t elapsed = clock_ms - gs.last_drop_time;
     if (elapsed > kDropSpacingMs) {
-        decorative_drop(gs, io.rng);
-        gs.last_drop_time = io.clock.now_ms();
+        decorative_drop(gs);
+        gs.last_drop_time = clock_ms;
     }
 
-    if (io.input.take_left_presses() != 0) start_game(gs);
+    if (gs.untaken.take_left_presses() != 0) start_game(gs);
 }
+
+bool reads_clock(const game_state& gs) { return gs.title_mode != 0; }
 
 }  // namespace nedor

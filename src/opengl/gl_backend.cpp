@@ -1,9 +1,12 @@
 // gl_backend: each drawing call is exactly one OpenGL call (two for a blend mode that
-// switches blending on and sets its factors). Nothing is cached or reordered, so the
-// recording backend's draw list is the list of OpenGL calls the game makes.
+// switches blending on and sets its factors, two for the texture: the unit, then the
+// bind). Nothing is cached or reordered, so the recording backend's draw list is the list
+// of OpenGL calls this path makes.
 #include "opengl/gl_backend.h"
 
 #include <GL/glew.h>
+
+#include "opengl/gl_state.h"
 
 namespace nedor {
 
@@ -17,15 +20,12 @@ void gl_backend::tex_coord(float s, float t) { glTexCoord2f(s, t); }
 
 void gl_backend::vertex(float x, float y) { glVertex2f(x, y); }
 
-void gl_backend::use_light_program(bool on) { glUseProgram(on ? res_.light_program : 0); }
+void gl_backend::use_light_program(bool on) { use_gl_light_program(res_, on); }
 
-void gl_backend::set_falloff(float falloff) { glUniform1f(res_.falloff_location, falloff); }
+void gl_backend::set_falloff(float falloff) { set_gl_falloff(res_, falloff); }
 
 void gl_backend::set_blend(blend_mode mode) { set_gl_blend(mode); }
 
-void gl_backend::bind_glyph_texture(bool bound) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, bound ? res_.glyph_texture : 0);
-}
+void gl_backend::bind_glyph_texture(bool bound) { bind_gl_glyph_texture(res_, bound); }
 
 }  // namespace nedor

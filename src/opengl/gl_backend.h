@@ -1,5 +1,8 @@
-// gl_backend: the drawing interface on OpenGL 2.0 immediate mode. Each call becomes the
-// matching OpenGL call and nothing more.
+// gl_backend: the drawing interface on OpenGL 2.0 immediate mode, each call of the game
+// one OpenGL call. The game reaches the screen through the batches and the presenter;
+// this plain path is the reference they are held to (the picture tests and the rendering
+// benchmark draw the same frames both ways), and the OpenGL tests and the icon tool draw
+// through it.
 #pragma once
 
 #include "draw/draw_api.h"

@@ -2,15 +2,17 @@
 
 #include <GL/glew.h>
 
+#include "opengl/gl_state.h"
+
 namespace nedor {
 
 void gl_presenter::apply(const batch_state& s) {
     if (!known_ || s.light_program != program_) {
-        glUseProgram(s.light_program ? res_.light_program : 0);
+        use_gl_light_program(res_, s.light_program);
         program_ = s.light_program;
     }
     if (s.light_program && (!falloff_set_ || s.falloff != falloff_)) {
-        glUniform1f(res_.falloff_location, s.falloff);
+        set_gl_falloff(res_, s.falloff);
         falloff_ = s.falloff;
         falloff_set_ = true;
     }
@@ -19,12 +21,10 @@ void gl_presenter::apply(const batch_state& s) {
         blend_ = s.blend;
     }
     if (!s.light_program && (!known_ || s.glyph_texture != texture_)) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, s.glyph_texture ? res_.glyph_texture : 0);
+        bind_gl_glyph_texture(res_, s.glyph_texture);
         texture_ = s.glyph_texture;
     } else if (!known_) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        bind_gl_glyph_texture(res_, false);
         texture_ = false;
     }
     known_ = true;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/png_image.h"
-#include "draw/draw_api.h"
 
 namespace nedor {
 
@@ -22,10 +21,6 @@ struct gl_resources {
 // not decode) returns false with one line naming what failed in `error` (a shader's line
 // carries the driver's log).
 bool setup_graphics(gl_resources& out, std::string& error);
-
-// Blending as the game names it: off, normal (source alpha, one minus source alpha) or
-// additive (source alpha, one).
-void set_gl_blend(blend_mode mode);
 
 // One 2-D texture from the pixmap, mipmapped, with the given internal format and wrap
 // mode; leaves no texture bound.

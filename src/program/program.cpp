@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "base/clock_source.h"
 #include "base/frame_input.h"
 #include "base/frame_pacer.h"
 #include "base/heap_policy.h"
-#include "base/random_source.h"
 #include "draw/picture_keeper.h"
 #include "game/frame.h"
 #include "game/game_state.h"
+#include "game/still_watch.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
 #include "program/fatal_signal.h"
@@ -30,6 +29,13 @@ double seconds_now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The game's millisecond clock: the monotonic clock since an arbitrary start, in 32 bits
+// (the game uses only differences, so it may wrap).
+std::uint32_t clock_ms() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
 }  // namespace
 
 int run_program(frame_watcher* watcher) {
@@ -43,27 +49,27 @@ int run_program(frame_watcher* watcher) {
     gl_resources resources;
     if (!setup_graphics(resources, error)) return fail(error);
 
-    // The frame's clock: read from the real one once, at the start of each frame.
-    steady_millisecond_clock real_clock;
-    manual_clock clock;
-    clock.now = real_clock.now_ms();
     game_state gs;
-    start_game_state(gs, clock);
-    if (watcher != nullptr) watcher->started(clock.now);
+    const std::uint32_t start = clock_ms();
+    start_game_state(gs, start);
+    if (watcher != nullptr) watcher->started(start);
 
-    random_source rng;
     picture_keeper picture;
     gl_presenter screen(resources);
     frame_pacer pacer;
+    still_watch stillness;
+    bool still = false;
 
     for (;;) {
-        const double start = watcher != nullptr ? seconds_now() : 0;
-        const input_counters before = window.input();
+        if (still) {
+            window.wait_events();  // nothing would change until something happens
+            pacer.restart();
+        }
+        const double begin = watcher != nullptr ? seconds_now() : 0;
         window.poll_events();
-        clock.now = real_clock.now_ms();
-        const frame_input input = input_between(before, window.input(), clock.now);
-        frame_io io{picture.begin_frame(), window.input(), rng, clock};
-        run_frame(gs, io);
+        const frame_input input = window.take_input(clock_ms());
+        const frame_outcome outcome = run_frame(gs, input, picture.begin_frame());
+        still = stillness.after_frame(gs, input);
 
         if (window.take_picture_lost()) picture.lose_picture();
         bool drawn = false;
@@ -82,10 +88,10 @@ int run_program(frame_watcher* watcher) {
             picture.shown();
             drawn = true;
         }
-        if (watcher != nullptr) watcher->frame_done({seconds_now() - start, flip_end - flip_start, drawn, input, &gs});
+        if (watcher != nullptr) watcher->frame_done({seconds_now() - begin, flip_end - flip_start, drawn, still, input, &gs});
 
-        pace_frame(pacer);
-        if (exit_requested(window.input())) return 0;
+        if (outcome.exit) return 0;
+        if (!still) pace_frame(pacer);
     }
 }
 

@@ -1,12 +1,15 @@
 // The program: start-up in its fixed order, then the frame loop until Escape or a close
-// request. Each pass advances the game by one frame, brings the frame's drawing to the
-// screen, keeps the pace of 60 frames a second and only then looks at the exit counters,
-// so the frame in which the player asked to leave is still drawn and shown. A frame whose
-// picture is the one already on the screen is not drawn again, and nothing is drawn while
-// the window cannot be seen; the game still steps 60 times a second. Each frame reads the
-// clock once and takes its input as one value (frame_input), so a game can be recorded
-// and played again.
+// request. The loop keeps only what is its own: it polls the window, reads the clock once
+// and hands the game the frame's input as one value (frame_input); the one loop body,
+// run_frame, steps the game and records its picture; the loop presents the picture when
+// it changed, keeps the pace of 60 frames a second, and only then acts on the exit test,
+// so the frame in which the player asked to leave is still drawn and shown. Nothing is
+// drawn while the window cannot be seen. When the game is still (a quiet frame changed
+// nothing, see still_watch.h) the loop sleeps until the next window event instead of
+// stepping. A game can be recorded from here and played again headless.
 #pragma once
+
+#include <cstdint>
 
 #include "base/frame_input.h"
 
@@ -22,6 +25,7 @@ struct frame_report {
     double work_seconds;  // from the start of the pass to the pacing sleep
     double flip_seconds;  // of which presenting the drawn frame (the driver finishes it)
     bool drawn;           // the frame was drawn and presented
+    bool still;           // the game is still: the loop now waits for an event
     frame_input input;    // what reached the frame from outside
     const game_state* state;  // the game after the frame
 };

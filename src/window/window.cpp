@@ -1,8 +1,12 @@
-// The window and input service on GLFW 3. Events only add to the input counters; the game
-// reads and clears them where its frame order says. A close request is counted and the
-// window stays open: the game ends itself after the frame in which it reads the request.
-// The pointer is asked for in every frame that has a press to take (a window that moves
-// under a still pointer sends no motion) and scaled from window pixels to the scene's.
+// The window and input service on GLFW 3. Events only gather the next frame's input: left
+// presses with the place where the last one went down, Escape presses and close requests;
+// the program takes it once a frame. A close request is counted and the window stays
+// open: the game ends itself after the frame in which it takes the request.
+// A press keeps the place where it happened: the pointer as the motion before it left it,
+// in event order (a player who presses and at once moves on has pressed where the button
+// went down, not where the pointer is when the frame comes). A window that moves under a
+// still pointer sends no motion; after a move the pointer is asked for at the press.
+// Places are scaled from window pixels to the scene's.
 //
 // Things the window system can do to the game, and what the game does about them:
 //   - a desktop that scales (a content scale above 1, from Xft.dpi on X11): the window
@@ -61,8 +65,6 @@ window_events& events_of(GLFWwindow* window) {
     return *static_cast<window_events*>(glfwGetWindowUserPointer(window));
 }
 
-input_counters& counters_of(GLFWwindow* window) { return *events_of(window).input; }
-
 // Expose events: the window system wants the picture drawn again.
 void on_refresh(GLFWwindow* window) { events_of(window).picture_lost = true; }
 
@@ -73,25 +75,48 @@ void on_iconify(GLFWwindow* window, int iconified) {
 
 void on_framebuffer_size(GLFWwindow* window, int, int) { events_of(window).picture_lost = true; }
 
-void on_window_size(GLFWwindow* window, int width, int height) { events_of(window).size = {width, height}; }
-
-// Motion keeps the pointer current between frames (what a recorded game shows).
-void on_cursor(GLFWwindow* window, double x, double y) {
-    window_events& events = events_of(window);
-    pointer_in_scene(x, y, events.size, events.input->pointer_x, events.input->pointer_y);
+// A new size maps the pointer anew (a scene letterboxed in a window forced to another shape
+// moves): the next press asks where the pointer is.
+void on_window_size(GLFWwindow* window, int width, int height) {
+    events_of(window).size = {width, height};
+    events_of(window).pointer_stale = true;
 }
 
+// Motion keeps the pointer current between presses, in the order of events.
+void on_cursor(GLFWwindow* window, double x, double y) {
+    window_events& events = events_of(window);
+    events.pointer_on_scene = pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
+    events.pointer_stale = false;
+}
+
+void on_window_pos(GLFWwindow* window, int, int) { events_of(window).pointer_stale = true; }
+
 void on_close(GLFWwindow* window) {
-    ++counters_of(window).close_requests;
+    ++events_of(window).input.close_requests;
     glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
 void on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) ++counters_of(window).escape_presses;
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) ++events_of(window).input.escape_presses;
+}
+
+// The pointer asked for where it is now (one round trip to the display).
+void read_pointer(GLFWwindow* window) {
+    window_events& events = events_of(window);
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    events.pointer_on_scene = pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
+    events.pointer_stale = false;
 }
 
 void on_mouse_button(GLFWwindow* window, int button, int action, int /*mods*/) {
-    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) ++counters_of(window).left_presses;
+    if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
+    window_events& events = events_of(window);
+    if (events.pointer_stale) read_pointer(window);
+    if (!events.pointer_on_scene) return;  // on a bar beside a letterboxed scene: no press
+    ++events.input.left_presses;
+    events.input.press_x = events.pointer_x;
+    events.input.press_y = events.pointer_y;
 }
 
 bool display_variable_empty(const char* name) {
@@ -250,20 +275,20 @@ bool game_window::open(const char* caption, std::string& error) {
         return false;
     }
 
-    events_.input = &input_;
     glfwSetWindowUserPointer(window_, &events_);
     glfwSetWindowRefreshCallback(window_, on_refresh);
     glfwSetWindowIconifyCallback(window_, on_iconify);
     glfwSetFramebufferSizeCallback(window_, on_framebuffer_size);
     glfwSetWindowSizeCallback(window_, on_window_size);
     glfwSetCursorPosCallback(window_, on_cursor);
+    glfwSetWindowPosCallback(window_, on_window_pos);
     glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
     glfwSetWindowCloseCallback(window_, on_close);
     glfwSetKeyCallback(window_, on_key);
     glfwSetMouseButtonCallback(window_, on_mouse_button);
     keep_on_work_area();
     glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
-    read_pointer();
+    read_pointer(window_);
 
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(1);
@@ -313,18 +338,15 @@ void game_window::keep_on_work_area() {
     }
 }
 
-void game_window::read_pointer() {
-    double x = 0, y = 0;
-    glfwGetCursorPos(window_, &x, &y);
-    pointer_in_scene(x, y, events_.size, input_.pointer_x, input_.pointer_y);
-}
+void game_window::poll_events() { glfwPollEvents(); }
 
-// A frame uses the pointer only when it takes a press, and a window that moved under a
-// still pointer sends no motion: so while a press waits, the pointer is asked for where
-// it is now (one round trip to the display); otherwise motion keeps it current.
-void game_window::poll_events() {
-    glfwPollEvents();
-    if (input_.left_presses > 0) read_pointer();
+void game_window::wait_events() { glfwWaitEvents(); }
+
+frame_input game_window::take_input(std::uint32_t clock_ms) {
+    frame_input in = events_.input;
+    in.clock_ms = clock_ms;
+    events_.input = frame_input{};
+    return in;
 }
 
 // The scene keeps its 3 : 4 shape in a window of any size: it takes the largest such

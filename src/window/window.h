@@ -1,20 +1,27 @@
 // The window and input service: one 600 x 800 window (larger on a desktop that scales,
 // smaller on a screen too small for it, always of the same shape, and kept on the work
-// area) with a double-buffered OpenGL 2.0 context, and the input counters its events fill.
+// area) with a double-buffered OpenGL 2.0 context, and the input its events gather for
+// the next frame.
 #pragma once
 
 #include <string>
 
-#include "base/input_counters.h"
+#include <cstdint>
+
+#include "base/frame_input.h"
 #include "base/window_fit.h"
 
 struct GLFWwindow;
 
 namespace nedor {
 
-// What the window's event callbacks report besides the input counters.
+// What the window's event callbacks gather.
 struct window_events {
-    input_counters* input = nullptr;
+    frame_input input;         // presses, Escape presses and close requests since the last take
+    int pointer_x = 0;         // the pointer as the last motion left it, in the scene's pixels
+    int pointer_y = 0;
+    bool pointer_on_scene = false;  // the pointer is on the scene, not on a bar or outside
+    bool pointer_stale = true;  // the window moved since: the pointer must be asked for
     bool picture_lost = true;  // the window needs its picture drawn again
     bool minimised = false;
     window_size size{0, 0};    // the window's client area in window pixels
@@ -31,10 +38,14 @@ public:
     // reason when there is no display or no suitable context.
     bool open(const char* caption, std::string& error);
 
-    void poll_events();            // fills the counters; reads the pointer when a press waits
+    void poll_events();            // handles the events that have arrived
+    void wait_events();            // sleeps until an event arrives, then handles it
     void set_viewport();           // the scene's 3 : 4 place in the framebuffer; any bars cleared
     void flip();                   // present the back buffer (vsync where the driver allows)
-    input_counters& input() { return input_; }
+
+    // What the events gathered since the last take, with the clock's reading for the
+    // frame; the counts start again from nothing.
+    frame_input take_input(std::uint32_t clock_ms);
 
     // Whether the window can be seen at all: false while it is minimised or unmapped.
     bool showing() const;
@@ -50,10 +61,8 @@ private:
 
     void keep_on_work_area();
     pixel_rect client_rect() const;
-    void read_pointer();  // the pointer now, in the scene's pixels
 
     GLFWwindow* window_ = nullptr;
-    input_counters input_;
     window_events events_;
     bool glfw_started_ = false;
 };

@@ -1,5 +1,5 @@
 // The board rules: judging pass, drop spawner walk and collapse of empty columns.
-#include "board_fixture.h"
+#include "game_harness.h"
 
 namespace nedor::testing {
 namespace {
@@ -26,7 +26,7 @@ TEST_F(Board, TheRefillOfANewGameSweepsFromColumnEight) {
     for (int frame = 0; frame < 14; ++frame) {
         board_frame();
         level_check(gs);
-        drop_spawner(gs, rng);
+        drop_spawner(gs);
         tiles* dropped = dropped_tile();
         ASSERT_NE(dropped, nullptr) << "frame " << frame;
         columns.push_back(dropped->slot_x);
@@ -40,17 +40,17 @@ TEST_F(Board, TheWalkStepsOnceMoreOverAMarkedColumn) {
     gs.spawn_column = 4;
     gs.spawn_step = 1;
     gs.column_full[5] = 1;
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     EXPECT_EQ(gs.spawn_column, 6);
 
     // When the second column is marked too the walk stays on it; the next frame tests it
     // afresh against column_top.
     gs.spawn_column = 4;
     gs.column_full[6] = 1;
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     EXPECT_EQ(gs.spawn_column, 6);
     gs.column_top[6] = 3;
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     EXPECT_NE(dropped_tile(), nullptr);
     EXPECT_EQ(dropped_tile()->slot_x, 6);
     EXPECT_EQ(gs.column_full[6], 0) << "a drop clears the column's mark";
@@ -67,7 +67,7 @@ TEST_P(BoardDropTest, AColumnTakesADropBelowRowTwelveOnly) {
     start_play();
     gs.spawn_column = 3;
     gs.column_top[3] = GetParam().top_row;
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     EXPECT_EQ(dropped_tile() != nullptr, GetParam().drops);
     EXPECT_EQ(gs.column_full[3], GetParam().drops ? 0 : 1);
     EXPECT_EQ(gs.spawn_active, 1) << "other columns are not yet marked";
@@ -83,7 +83,7 @@ TEST_F(Board, TheRefillEndsInTheFrameItFindsTheLastColumnFull) {
         gs.column_full[c] = c == 4 ? 0 : 1;
     }
     gs.spawn_column = 4;
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     EXPECT_EQ(gs.spawn_active, 0);
     EXPECT_EQ(gs.tile_list.count(), 0u);
 }
@@ -93,21 +93,21 @@ TEST_F(Board, AWalkLeftOffColumnOneRestsOnColumnZeroForOneFrame) {
     start_play();
     gs.spawn_column = 1;
     gs.spawn_step = -1;
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     ASSERT_NE(dropped_tile(), nullptr);
     EXPECT_EQ(dropped_tile()->slot_x, 1);
     EXPECT_EQ(gs.spawn_column, 0);
     collapse_step(gs);
     board_frame();
 
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     EXPECT_EQ(dropped_tile(), nullptr) << "column 0 takes no drop";
     EXPECT_EQ(gs.column_full[0], 0) << "and gets no mark";
     EXPECT_EQ(gs.column_top[0], 0);
     EXPECT_EQ(gs.spawn_column, 1);
     EXPECT_EQ(gs.spawn_step, 1);
 
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     ASSERT_NE(dropped_tile(), nullptr);
     EXPECT_EQ(dropped_tile()->slot_x, 1);
 }
@@ -118,7 +118,7 @@ TEST_F(Board, AWalkRightOffColumnNineRestsOnColumnTenForOneFrame) {
     start_play();
     gs.spawn_column = 9;
     gs.spawn_step = 1;
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     ASSERT_NE(dropped_tile(), nullptr);
     EXPECT_EQ(dropped_tile()->slot_x, 9);
     EXPECT_EQ(gs.spawn_column, 10);
@@ -127,14 +127,14 @@ TEST_F(Board, AWalkRightOffColumnNineRestsOnColumnTenForOneFrame) {
     const auto column_full_before = gs.column_full;
     const auto column_top_before = gs.column_top;
 
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     EXPECT_EQ(dropped_tile(), nullptr);
     EXPECT_EQ(gs.column_full, column_full_before);
     EXPECT_EQ(gs.column_top, column_top_before);
     EXPECT_EQ(gs.spawn_column, 9);
     EXPECT_EQ(gs.spawn_step, -1);
 
-    drop_spawner(gs, rng);
+    drop_spawner(gs);
     ASSERT_NE(dropped_tile(), nullptr);
     EXPECT_EQ(dropped_tile()->slot_x, 9);
     EXPECT_EQ(gs.spawn_column, 8);

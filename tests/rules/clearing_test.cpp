@@ -1,5 +1,5 @@
 // The click step: clearing a group, scoring it, and what a press does when it hits nothing.
-#include "board_fixture.h"
+#include "game_harness.h"
 #include "game/clearing.h"
 #include "game/popup.h"
 
@@ -23,10 +23,8 @@ protected:
     }
 
     void click_at(float x, float y) {
-        input.left_presses = 1;
-        input.pointer_x = static_cast<int>(x);
-        input.pointer_y = static_cast<int>(y);
-        click_step(gs, io);
+        press(static_cast<int>(x), static_cast<int>(y));
+        click_step(gs, gl);
     }
 
     void click_on(const tiles* t) { click_at(t->pos.x, t->pos.y); }
@@ -119,32 +117,42 @@ TEST_F(Clearing, TheHitAreaIsTheOpenSquareAroundTheCentre) {
 
     const auto again = group_of(2);
     settle();
-    input.left_presses = 1;
-    input.pointer_x = 69;  // 27.75 px right of the centre
-    input.pointer_y = static_cast<int>(again[0]->pos.y);
-    click_step(gs, io);
+    click_at(69, again[0]->pos.y);  // 27.75 px right of the centre
     EXPECT_EQ(gs.score, 2);
     EXPECT_EQ(gs.tile_list.count(), 2u);
 }
 
-TEST_F(Clearing, APressWhileNoGroupExistsStaysCounted) {
+TEST_F(Clearing, APressWhileNoGroupExistsWaitsAndActsWhereItWentDown) {
     place(3, 0, 1);
-    place(4, 0, 2);
+    tiles* lonely = place(4, 0, 2);
     settle();
     ASSERT_TRUE(gs.no_moves);
-    input.left_presses = 1;
-    click_step(gs, io);
+    click_on(lonely);
     EXPECT_EQ(input.left_presses, 1);
 
-    // A group appears later: the waiting press acts at that frame's pointer.
-    tiles* partner = place(5, 0, 2);
+    // A group appears later: the waiting press acts at its own place, on that group.
+    place(5, 0, 2);
     settle();
     ASSERT_FALSE(gs.no_moves);
-    input.pointer_x = static_cast<int>(partner->pos.x);
-    input.pointer_y = static_cast<int>(partner->pos.y);
-    click_step(gs, io);
+    click_step(gs, gl);
     EXPECT_EQ(input.left_presses, 0);
     EXPECT_EQ(gs.score, 2);
+    EXPECT_TRUE(gs.vanish_list.contains(lonely));
+}
+
+TEST_F(Clearing, PressesTakenTogetherActOnceWhereTheLastWentDown) {
+    const auto pair = group_of(2);  // column 1
+    tiles* other = place(5, 0, 3);
+    place(6, 0, 3);
+    settle();
+    press(static_cast<int>(pair[0]->pos.x), static_cast<int>(pair[0]->pos.y));
+    press(static_cast<int>(other->pos.x), static_cast<int>(other->pos.y));
+    ASSERT_EQ(input.left_presses, 2);
+    click_step(gs, gl);
+    EXPECT_EQ(input.left_presses, 0);
+    EXPECT_EQ(gs.popup_list.count(), 1u) << "one clear for both presses";
+    EXPECT_TRUE(gs.vanish_list.contains(other));
+    EXPECT_FALSE(gs.vanish_list.contains(pair[0]));
 }
 
 TEST_F(Clearing, OnePressClearsTwoGroupsUnderThePointerInListOrder) {

@@ -7,12 +7,12 @@
 #include <ostream>
 #include <string>
 
-#include "play_harness.h"
+#include "game_harness.h"
 
 namespace nedor {
 namespace {
 
-using play_testing::play_harness;
+using testing::game_harness;
 
 using table = std::array<int, 10>;
 constexpr table kDefaultTable{10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000, 500};
@@ -33,11 +33,11 @@ protected:
     // One game-over frame of step 17 alone.
     void step() {
         h.gl.clear();
-        game_over_step(h.gs, h.io);
+        game_over_step(h.gs, h.gl);
     }
     int table_draws() const { return static_cast<int>(h.gl.texts_reading("10000").size()); }
 
-    play_harness h;
+    game_harness h;
 };
 
 TEST_F(GameOver, ShowsGameOverAboveTheLineWhereItStoodBeforeFalling) {

@@ -7,12 +7,12 @@
 
 #include "draw/light_quads.h"
 #include "game/levels.h"
-#include "play_harness.h"
+#include "game_harness.h"
 
 namespace nedor {
 namespace {
 
-using play_testing::play_harness;
+using testing::game_harness;
 
 void expect_colour(const recorded_vertex& v, const color& c, float a) {
     EXPECT_FLOAT_EQ(v.r, c.r);
@@ -25,10 +25,11 @@ void expect_colour(const recorded_vertex& v, const color& c, float a) {
 int fill_top(float fill) { return static_cast<int>(752 - fill * 696); }
 
 TEST(HudFirstFrame, DrawsOutlineEmptyFillLightsScoreAndNoLevelNumber) {
-    play_harness h;
-    h.clock.now = 5000;
-    start_game_state(h.gs, h.clock);
-    run_frame(h.gs, h.io);
+    game_harness h;
+    start_game_state(h.gs, 5000);
+    frame_input first;
+    first.clock_ms = 5000;
+    run_frame(h.gs, first, h.gl);
     const std::vector<recorded_quad> q = h.gl.quads();
 
     // Quad 0 is the background; the meter's two frames follow, three quads each.
@@ -114,14 +115,14 @@ struct meter_frame {
 };
 
 // Step 12 of the frame alone: the meter's easing, its drawing and the flash's fade.
-meter_frame meter_step(play_harness& h) {
+meter_frame meter_step(game_harness& h) {
     h.gl.clear();
     level_meter_step(h.gs, h.gl);
     return {h.gl.quads()};
 }
 
 TEST(HudMeter, EasesTowardProgressByATenthPerFrame) {
-    play_harness h;
+    game_harness h;
     h.gs.no_moves = false;
     h.gs.level_points = 100;
     h.gs.level_goal = 200;
@@ -136,7 +137,7 @@ TEST(HudMeter, EasesTowardProgressByATenthPerFrame) {
 }
 
 TEST(HudMeter, EqualToGoalEasesTowardAFullMeter) {
-    play_harness h;
+    game_harness h;
     h.gs.no_moves = false;
     h.gs.level_points = h.gs.level_goal = 100;
     for (int n = 0; n < 200; ++n) meter_step(h);
@@ -153,7 +154,7 @@ std::ostream& operator<<(std::ostream& os, const next_colour_case& c) { return o
 class HudMeterColour : public ::testing::TestWithParam<next_colour_case> {};
 
 TEST_P(HudMeterColour, FillShowsTheNextLevelsFeaturedColour) {
-    play_harness h;
+    game_harness h;
     h.gs.no_moves = false;
     h.gs.level = GetParam().level;
     h.gs.level_points = 10;
@@ -180,7 +181,7 @@ std::ostream& operator<<(std::ostream& os, const decay_case& c) {
 class HudMeterDecay : public ::testing::TestWithParam<decay_case> {};
 
 TEST_P(HudMeterDecay, ShrinksByFivePercentAndFadesBelowOneTwentieth) {
-    play_harness h;
+    game_harness h;
     h.gs.no_moves = true;
     h.gs.meter_fill = GetParam().fill_before;
     h.gs.level_points = GetParam().level_points;
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Hud, HudMeterDecay,
                                            decay_case{0, 0, 0, 0}));
 
 TEST(HudMeter, ResetsWithoutDrawingWhenNoPointsAndAGroupCanBeClicked) {
-    play_harness h;
+    game_harness h;
     h.gs.no_moves = false;
     h.gs.level_points = 0;
     h.gs.meter_fill = 0.7f;
@@ -212,7 +213,7 @@ TEST(HudMeter, ResetsWithoutDrawingWhenNoPointsAndAGroupCanBeClicked) {
 // --- The level-up flash ------------------------------------------------------------
 
 TEST(HudFlash, DrawsTheFullMeterAndTopLightInTheReachedLevelsColour) {
-    play_harness h;
+    game_harness h;
     h.gs.no_moves = false;
     h.gs.level = 2;  // just reached: its featured colour is YELLOW
     h.gs.level_flash = 1;
@@ -230,7 +231,7 @@ TEST(HudFlash, DrawsTheFullMeterAndTopLightInTheReachedLevelsColour) {
 }
 
 TEST(HudFlash, EndsInThe342ndFrameAndRestartsTheSpawner) {
-    play_harness h;
+    game_harness h;
     h.gs.no_moves = false;
     h.gs.level = 5;
     h.gs.level_flash = 1.0f;  // as the level check left it in the level-up frame
@@ -250,7 +251,7 @@ TEST(HudFlash, EndsInThe342ndFrameAndRestartsTheSpawner) {
 
 TEST(HudFlash, GivesTheFillASecondEasingStepWhateverTheBoard) {
     for (const bool stuck : {false, true}) {
-        play_harness h;
+        game_harness h;
         h.gs.no_moves = stuck;
         h.gs.level_points = 50;
         h.gs.level_goal = 100;
@@ -277,7 +278,7 @@ std::ostream& operator<<(std::ostream& os, const level_text_case& c) {
 class HudLevelNumber : public ::testing::TestWithParam<level_text_case> {};
 
 TEST_P(HudLevelNumber, HiddenOnTheTitleScreenOnly) {
-    play_harness h;
+    game_harness h;
     h.gs.title_mode = GetParam().title_mode;
     h.gs.no_moves = GetParam().no_moves;
     h.gs.level = 12;

@@ -1,64 +1,70 @@
-// Input counters and the exit test: every take_ reads and clears its own counter only; the
-// exit test reads the close request first and looks at Escape only when it is clear; a
-// click that nobody takes stays counted for a later frame.
+// The input a frame takes in and the steps take from the state: counts add up frame by
+// frame, a new press brings its own place, every take_ reads and clears its own count
+// only; the exit test reads the close request first and looks at Escape only when it is
+// clear; a click that nobody takes stays in the state for a later frame.
 #include <gtest/gtest.h>
 
-#include "base/input_counters.h"
+#include "base/frame_input.h"
+#include "draw/null_backend.h"
 #include "game/frame.h"
+#include "game/state_hash.h"
 
 namespace nedor {
 namespace {
 
-input_counters counters(int close, int escape, int left) {
-    input_counters in;
-    in.close_requests = close;
+frame_input input(int presses, int x, int y, int escape = 0, int close = 0) {
+    frame_input in;
+    in.left_presses = presses;
+    in.press_x = x;
+    in.press_y = y;
     in.escape_presses = escape;
-    in.left_presses = left;
-    in.pointer_x = 123;
-    in.pointer_y = 456;
+    in.close_requests = close;
     return in;
+}
+
+TEST(UntakenInput, CountsAddUpAndTheLastPressGivesThePlace) {
+    untaken_input u;
+    u.add(input(2, 10, 20, 1, 0));
+    u.add(input(0, 99, 99, 0, 1));  // no press: the place stays where the last press was
+    EXPECT_EQ(u.left_presses, 2);
+    EXPECT_EQ(u.press_x, 10);
+    EXPECT_EQ(u.press_y, 20);
+    u.add(input(1, 30, 40));
+    EXPECT_EQ(u.left_presses, 3);
+    EXPECT_EQ(u.press_x, 30);
+    EXPECT_EQ(u.press_y, 40);
+    EXPECT_EQ(u.escape_presses, 1);
+    EXPECT_EQ(u.close_requests, 1);
 }
 
 struct take_case {
     const char* name;
-    int (input_counters::*take)();
-    int input_counters::*counter;
+    int (untaken_input::*take)();
+    std::int32_t untaken_input::*counter;
 };
 
-TEST(InputCounters, TakeReadsAndClearsItsOwnCounterOnly) {
+TEST(UntakenInput, TakeReadsAndClearsItsOwnCountOnly) {
     const take_case cases[] = {
-        {"close", &input_counters::take_close_requests, &input_counters::close_requests},
-        {"escape", &input_counters::take_escape_presses, &input_counters::escape_presses},
-        {"left", &input_counters::take_left_presses, &input_counters::left_presses},
+        {"close", &untaken_input::take_close_requests, &untaken_input::close_requests},
+        {"escape", &untaken_input::take_escape_presses, &untaken_input::escape_presses},
+        {"left", &untaken_input::take_left_presses, &untaken_input::left_presses},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        input_counters in = counters(2, 3, 4);
-        const int before = in.*c.counter;
-        EXPECT_EQ((in.*c.take)(), before);
-        EXPECT_EQ(in.*c.counter, 0);
-        EXPECT_EQ((in.*c.take)(), 0);  // a second read in the same frame sees nothing
-        // The other counters and the pointer are untouched.
-        const input_counters untouched = counters(2, 3, 4);
+        untaken_input u;
+        u.add(input(4, 123, 456, 3, 2));
+        const untaken_input before = u;
+        EXPECT_EQ((u.*c.take)(), before.*c.counter);
+        EXPECT_EQ(u.*c.counter, 0);
+        EXPECT_EQ((u.*c.take)(), 0);  // a second take in the same frame sees nothing
         for (const auto& other : cases) {
             if (other.counter != c.counter) {
-                EXPECT_EQ(in.*other.counter, untouched.*other.counter) << other.name;
+                EXPECT_EQ(u.*other.counter, before.*other.counter) << other.name;
             }
         }
-        EXPECT_EQ(in.pointer_x, 123);
-        EXPECT_EQ(in.pointer_y, 456);
+        EXPECT_EQ(u.press_x, 123);
+        EXPECT_EQ(u.press_y, 456);
     }
-}
-
-TEST(InputCounters, AnUntakenClickStaysCountedAcrossFrames) {
-    input_counters in;
-    ++in.left_presses;  // a click in a frame where no step asks for it
-    EXPECT_FALSE(exit_requested(in));
-    EXPECT_EQ(in.left_presses, 1);
-    ++in.left_presses;  // another one later
-    EXPECT_FALSE(exit_requested(in));
-    EXPECT_EQ(in.take_left_presses(), 2);  // the first step that asks gets both
-    EXPECT_EQ(in.take_left_presses(), 0);  // and a later step in the same frame none
 }
 
 struct exit_case {
@@ -79,19 +85,40 @@ TEST(ExitTest, CloseRequestFirstThenEscape) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "close " << c.close << ", escape " << c.escape);
-        input_counters in = counters(c.close, c.escape, 7);
-        EXPECT_EQ(exit_requested(in), c.exits);
-        EXPECT_EQ(in.close_requests, c.close_after);
-        EXPECT_EQ(in.escape_presses, c.escape_after);
-        EXPECT_EQ(in.left_presses, 7);  // clicks are never read by the exit test
+        game_state gs;
+        take_input(gs, input(7, 1, 2, c.escape, c.close));
+        EXPECT_EQ(exit_requested(gs), c.exits);
+        EXPECT_EQ(gs.untaken.close_requests, c.close_after);
+        EXPECT_EQ(gs.untaken.escape_presses, c.escape_after);
+        EXPECT_EQ(gs.untaken.left_presses, 7);  // clicks are never read by the exit test
     }
 }
 
 TEST(ExitTest, EscapeLeftBehindByACloseRequestEndsTheNextTest) {
-    input_counters in = counters(1, 1, 0);
-    EXPECT_TRUE(exit_requested(in));
-    EXPECT_TRUE(exit_requested(in));  // the Escape press was still there
-    EXPECT_FALSE(exit_requested(in));
+    game_state gs;
+    take_input(gs, input(0, 0, 0, 1, 1));
+    EXPECT_TRUE(exit_requested(gs));
+    EXPECT_TRUE(exit_requested(gs));  // the Escape press was still there
+    EXPECT_FALSE(exit_requested(gs));
+}
+
+// The whole frame: a press that no step takes (the first frame's game is on the title
+// screen, whose step takes it; so here the table is not showing and no group exists)
+// stays in the state, which the state hash covers.
+TEST(RunFrame, AnUntakenPressStaysInTheStateAndInItsHash) {
+    game_state with, without;
+    null_backend nothing;
+    for (game_state* gs : {&with, &without}) {
+        start_game_state(*gs, 0);
+        gs->title_mode = 0;  // play on an empty board: no group, so no step takes a press
+        gs->game_started = 1;
+    }
+    frame_input quiet;
+    EXPECT_FALSE(run_frame(with, input(1, 50, 60), nothing).exit);
+    EXPECT_FALSE(run_frame(without, quiet, nothing).exit);
+    EXPECT_EQ(with.untaken.left_presses, 1);
+    EXPECT_NE(state_hash(with), state_hash(without)) << "the waiting press is part of the state";
+    EXPECT_TRUE(run_frame(with, input(0, 0, 0, 1), nothing).exit);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Levels: the level check, the wrap after the last level, and the drop colour choice.
 #include <map>
 
-#include "board_fixture.h"
+#include "game_harness.h"
 
 namespace nedor::testing {
 namespace {
@@ -55,7 +55,7 @@ TEST_P(LevelColours, DropsExactlyTheLevelsRange) {
     std::map<int, int> seen;
     for (int i = 0; i < 4000; ++i) {
         gs.color_quota = 0;  // the plain draw only
-        ++seen[choose_drop_colour(gs, rng)];
+        ++seen[choose_drop_colour(gs)];
     }
     std::vector<int> colours;
     for (const auto& [colour, count] : seen) colours.push_back(colour);
@@ -73,7 +73,7 @@ TEST_F(Levels, SingleColourLevelsSpendTheQuotaOnEveryDrop) {
         gs.level = level;
         gs.level_goal = 100;
         gs.color_quota = 50;
-        for (int i = 0; i < 60; ++i) EXPECT_EQ(choose_drop_colour(gs, rng), level_color_to[level]);
+        for (int i = 0; i < 60; ++i) EXPECT_EQ(choose_drop_colour(gs), level_color_to[level]);
         EXPECT_EQ(gs.color_quota, 0);
     }
 }
@@ -84,14 +84,14 @@ TEST_F(Levels, TheQuotaDrawsComeInOrderAndStopAtZero) {
     gs.level_goal = 100;
     random_source mirror;
     gs.color_quota = 50;
-    const int colour = choose_drop_colour(gs, rng);
+    const int colour = choose_drop_colour(gs);
     const int plain = mirror.integer(1, 9);
     mirror.integer(0, 2);  // k = 0: drawn, never forced
     EXPECT_EQ(colour, plain);
     EXPECT_EQ(rng.raw(), mirror.raw()) << "exactly two draws";
 
     gs.color_quota = 0;
-    choose_drop_colour(gs, rng);
+    choose_drop_colour(gs);
     mirror.integer(1, 9);
     EXPECT_EQ(rng.raw(), mirror.raw()) << "exactly one draw";
 }
@@ -111,7 +111,7 @@ TEST_P(LevelQuota, ForcesTheFeaturedColourMoreTheMoreOfItHasDropped) {
     int featured = 0;
     for (int i = 0; i < draws; ++i) {
         gs.color_quota = 50 - GetParam().k;
-        const int colour = choose_drop_colour(gs, rng);
+        const int colour = choose_drop_colour(gs);
         if (colour == 9) {
             ++featured;
             EXPECT_EQ(gs.color_quota, 49 - GetParam().k);
@@ -135,7 +135,7 @@ TEST_F(Levels, TheFirstGameStartsWithTheQuotaFavouringPurple) {
     EXPECT_EQ(gs.color_quota, 24);
     int purple = 0;
     for (int i = 0; i < 24; ++i)
-        if (choose_drop_colour(gs, rng) == 3) ++purple;
+        if (choose_drop_colour(gs) == 3) ++purple;
     EXPECT_GT(purple, 12);
 }
 

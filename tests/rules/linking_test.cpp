@@ -1,5 +1,5 @@
 // Linking resting tiles to lined-up neighbours of their colour, and collecting a group.
-#include "board_fixture.h"
+#include "game_harness.h"
 
 namespace nedor::testing {
 namespace {

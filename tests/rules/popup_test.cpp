@@ -4,15 +4,15 @@
 
 #include <ostream>
 
-#include "play_harness.h"
+#include "game_harness.h"
 
 namespace nedor {
 namespace {
 
-using play_testing::play_harness;
+using testing::game_harness;
 
 // One frame's pop-up step, entered as the frame enters it: no programme, additive.
-std::vector<recorded_text> pass(play_harness& h) {
+std::vector<recorded_text> pass(game_harness& h) {
     h.gl.clear();
     h.gl.use_light_program(false);
     h.gl.set_blend(blend_mode::additive);
@@ -36,7 +36,7 @@ std::ostream& operator<<(std::ostream& os, const create_case& c) { return os << 
 class PopupCreate : public ::testing::TestWithParam<create_case> {};
 
 TEST_P(PopupCreate, StartsUpAndLeftOfTheClickByDigitCount) {
-    play_harness h;
+    game_harness h;
     destroy_display::Create(h.gs, 3, vec2d::Create(10, 10));  // an earlier one stays first
     const vec2d click = vec2d::Create(300, 400);
     destroy_display* d = destroy_display::Create(h.gs, GetParam().num, click);
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Popup, PopupCreate,
                                            create_case{0, 280, 380}, create_case{336, 260, 360}));
 
 TEST(PopupMove, DrawsWhereItStoodThenRisesDriftsAndAges) {
-    play_harness h;
+    game_harness h;
     destroy_display* d = destroy_display::Create(h.gs, 7, vec2d::Create(120, 520));
     ASSERT_FLOAT_EQ(d->pos.x, 100);
     ASSERT_FLOAT_EQ(d->pos.y, 500);
@@ -86,7 +86,7 @@ TEST(PopupMove, DrawsWhereItStoodThenRisesDriftsAndAges) {
 }
 
 TEST(PopupMove, DriftsTowardTheMiddle) {
-    play_harness h;
+    game_harness h;
     destroy_display* right = destroy_display::Create(h.gs, 1, vec2d::Create(420, 420));  // x 400
     destroy_display* left = destroy_display::Create(h.gs, 1, vec2d::Create(120, 420));   // x 100
     destroy_display* middle = destroy_display::Create(h.gs, 1, vec2d::Create(270, 420)); // x 250
@@ -99,7 +99,7 @@ TEST(PopupMove, DriftsTowardTheMiddle) {
 }
 
 TEST(PopupPass, RemovedInThe90thMoveAfterItsBlackDrawWithoutAnAdditiveDraw) {
-    play_harness h;
+    game_harness h;
     destroy_display::Create(h.gs, 42, vec2d::Create(340, 700));
     // Hold it ourselves to look at it after the list lets it go.
     const popup_handle held = h.gs.popup_list.handle_of(popups(h.gs).front());
@@ -124,7 +124,7 @@ TEST(PopupPass, RemovedInThe90thMoveAfterItsBlackDrawWithoutAnAdditiveDraw) {
 }
 
 TEST(PopupPass, DrawsInCreationOrderInEachPass) {
-    play_harness h;
+    game_harness h;
     destroy_display::Create(h.gs, 1, vec2d::Create(100, 300));
     destroy_display::Create(h.gs, 22, vec2d::Create(300, 300));
     destroy_display::Create(h.gs, 333, vec2d::Create(500, 300));
@@ -144,7 +144,7 @@ TEST(PopupPass, DrawsInCreationOrderInEachPass) {
 }
 
 TEST(PopupPass, OneEndingMidWalkLeavesTheLaterOnesUndisturbed) {
-    play_harness h;
+    game_harness h;
     destroy_display::Create(h.gs, 5, vec2d::Create(100, 700));
     for (int n = 0; n < 45; ++n) pass(h);
     destroy_display::Create(h.gs, 66, vec2d::Create(400, 700));

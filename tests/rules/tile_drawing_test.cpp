@@ -1,5 +1,5 @@
 // Tiles drawn as soft lights, and the vanishing animation.
-#include "board_fixture.h"
+#include "game_harness.h"
 
 namespace nedor::testing {
 namespace {

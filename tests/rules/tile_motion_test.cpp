@@ -1,5 +1,7 @@
 // Falling, bouncing, stacking and sliding of tiles.
-#include "board_fixture.h"
+#include "game_harness.h"
+
+#include <cmath>
 
 namespace nedor::testing {
 namespace {

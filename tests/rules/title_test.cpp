@@ -6,12 +6,12 @@
 #include <ostream>
 
 #include "game/levels.h"
-#include "play_harness.h"
+#include "game_harness.h"
 
 namespace nedor {
 namespace {
 
-using play_testing::play_harness;
+using testing::game_harness;
 
 int title_draws(const recording_backend& gl) { return static_cast<int>(gl.texts_reading("ned r").size()); }
 
@@ -25,14 +25,14 @@ std::vector<tiles*> vanishing(const game_state& gs) {
 class Title : public ::testing::Test {
 protected:
     void start_at(std::uint32_t start) {
-        h.clock.now = start;
-        start_game_state(h.gs, h.clock);
+        h.clock_ms = start;
+        start_game_state(h.gs, start);
     }
     void title_frame() {
         h.gl.clear();
         h.late_steps(true);
     }
-    play_harness h;
+    game_harness h;
 };
 
 TEST_F(Title, FirstFrameShowsTheTitleAtQuarterOpacityOnTheScoreLine) {
@@ -57,20 +57,21 @@ TEST_F(Title, FirstFrameShowsTheTitleAtQuarterOpacityOnTheScoreLine) {
 
 TEST_F(Title, FirstDropComesOnlyWhenMoreThan100msHavePassed) {
     start_at(1000);
-    h.clock.now = 1100;  // exactly 100 ms: not yet
+    h.clock_ms = 1100;  // exactly 100 ms: not yet
     title_frame();
     EXPECT_TRUE(h.gs.vanish_list.empty());
     EXPECT_EQ(h.gs.last_drop_time, 1000u);
-    h.clock.now = 1101;
-    h.clock.step = 7;  // the clock moves on between its two reads
+    h.clock_ms = 1101;
     title_frame();
     EXPECT_EQ(h.gs.vanish_list.count(), 1u);
     EXPECT_TRUE(h.gs.tile_list.empty());
-    EXPECT_EQ(h.gs.last_drop_time, 1108u);  // read again after the drop
-    h.clock.step = 0;
-    h.clock.now = 1108 + 100;
+    EXPECT_EQ(h.gs.last_drop_time, 1101u);  // the frame's one reading of the clock
+    h.clock_ms = 1101 + 100;
     title_frame();
     EXPECT_EQ(h.gs.vanish_list.count(), 1u);
+    h.clock_ms = 1101 + 101;
+    title_frame();
+    EXPECT_EQ(h.gs.vanish_list.count(), 2u);
 }
 
 struct wrap_case {
@@ -86,9 +87,9 @@ std::ostream& operator<<(std::ostream& os, const wrap_case& c) {
 class TitleClockWrap : public ::testing::TestWithParam<wrap_case> {};
 
 TEST_P(TitleClockWrap, DropsAreSpacedByTheUnsignedDifference) {
-    play_harness h;
+    game_harness h;
     h.gs.last_drop_time = GetParam().last_drop;
-    h.clock.now = GetParam().now;
+    h.clock_ms = GetParam().now;
     h.late_steps(true);
     EXPECT_EQ(h.gs.vanish_list.count(), GetParam().drops ? 1u : 0u);
     EXPECT_EQ(h.gs.last_drop_time, GetParam().drops ? GetParam().now : GetParam().last_drop);
@@ -103,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Title, TitleClockWrap,
 // Title frames at 60 a second (17, 17, 16 ms) from a clock reading of `start`; returns
 // the number of drops.
 int drops_in_a_second(std::uint32_t start) {
-    play_harness h;
+    game_harness h;
     h.gs.last_drop_time = start;
-    h.clock.now = start;
+    h.clock_ms = start;
     for (int frame = 0; frame < 60; ++frame) {
-        h.clock.now += frame % 3 == 2 ? 16 : 17;
+        h.clock_ms += frame % 3 == 2 ? 16 : 17;
         h.late_steps(true);
     }
     return static_cast<int>(h.gs.vanish_list.count());
@@ -126,7 +127,7 @@ TEST_F(Title, DropsGoStraightToTheVanishingAnimation) {
     bool seen_column[12] = {};
     bool seen_colour[9] = {};
     for (int n = 1; n <= 300; ++n) {
-        h.clock.now += 101;
+        h.clock_ms += 101;
         title_frame();
         ASSERT_EQ(h.gs.vanish_list.count(), static_cast<std::size_t>(n));
         ASSERT_TRUE(h.gs.tile_list.empty());
@@ -181,7 +182,7 @@ TEST_F(Title, ClickStartsAGameAndResetsOnlyWhatAStartNeeds) {
     gs.column_top[0] = 0;
     h.input.left_presses = 2;
     h.gl.clear();
-    title_step(gs, h.io);
+    title_step(gs, h.clock_ms);
     EXPECT_EQ(h.input.left_presses, 0);
     EXPECT_EQ(gs.game_started, 1);
     EXPECT_EQ(gs.spawn_active, 1);
@@ -206,7 +207,7 @@ TEST_F(Title, ClickStartsAGameAndResetsOnlyWhatAStartNeeds) {
 TEST_F(Title, ClickOutsideTitleModeIsLeftForLater) {
     h.gs.title_mode = 0;
     h.input.left_presses = 1;
-    title_step(h.gs, h.io);
+    title_step(h.gs, h.clock_ms);
     EXPECT_EQ(h.input.left_presses, 1);
     EXPECT_EQ(h.gs.game_started, 0);
 }

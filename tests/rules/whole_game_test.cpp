@@ -1,11 +1,12 @@
-// Whole games, headless, through the real frame: a scripted game pinned by a hash of its
-// final state, and a soak of many games with random clicks. The board's invariants are
-// checked after every frame.
-#include <pcg_random.hpp>
-
-#include "board_fixture.h"
+// Whole games, headless, through the real frame: a scripted game pinned by the hash of its
+// final state, the level-up flash that holds off a game over, the wrap from the last
+// level to the first, and a few games of the soak. The board's invariants are checked
+// after every frame.
 #include "game/clearing.h"
 #include "game/headless_game.h"
+#include "game/state_hash.h"
+#include "game_harness.h"
+#include "soak.h"
 
 namespace nedor::testing {
 namespace {
@@ -14,8 +15,7 @@ class WholeGame : public ::testing::Test {
 protected:
     headless_game game;
     game_state& gs = game.gs;
-    input_counters& input = game.input;
-    random_source& rng = game.rng;
+    random_source& rng = game.gs.rng;
     long frames = 0;
 
     void frame() {
@@ -40,53 +40,16 @@ protected:
         return found;
     }
 
-    void check_invariants() {
-        int count[GRID_COLUMNS] = {};
-        int previous_x = -1, previous_y = -1;
-        bool ordered = true;
-        gs.tile_list.each([&](const tiles& t) {
-            ordered = ordered && (t.slot_x > previous_x || (t.slot_x == previous_x && t.slot_y >= previous_y));
-            previous_x = t.slot_x;
-            previous_y = t.slot_y;
-            ASSERT_GE(t.slot_x, 1);
-            ASSERT_LE(t.slot_x, 9);
-            ASSERT_FALSE(t.off_board);
-            ++count[t.slot_x];
-        });
-        ASSERT_TRUE(ordered) << "tile_list out of order in frame " << frames;
-        gs.vanish_list.each([&](const tiles& t) {
-            ASSERT_TRUE(t.off_board);
-            ASSERT_FALSE(gs.tile_list.contains(&t)) << "a tile in two lists";
-            ASSERT_EQ(t.neighborslist.count(), 0u);
-        });
-        for (int c = 1; c <= 9; ++c) {
-            // 14 only in the one documented case; never more.
-            ASSERT_LE(count[c], 14) << "column " << c << " in frame " << frames;
-            if (playing() && settled() && !gs.resort) {
-                ASSERT_EQ(gs.column_top[c] < 0, count[c] == 0) << "column " << c << " in frame " << frames;
-                if (count[c] > 0) {
-                    ASSERT_EQ(gs.column_top[c], count[c] - 1) << "column " << c;
-                }
-            }
-        }
-        ASSERT_EQ(gs.column_top[0], 0);
-    }
+    void check_invariants() { ASSERT_EQ(broken_board_invariant(gs), "") << "frame " << frames; }
 
     void run_until(const std::function<bool()>& done, long limit) {
         for (long i = 0; i < limit && !done(); ++i) {
             frame();
             if (HasFatalFailure()) return;
         }
-        ASSERT_TRUE(done()) << "gave up after " << limit << " frames; title " << int(gs.title_mode) << " no_moves " << gs.no_moves << " spawn " << int(gs.spawn_active) << " flash " << gs.level_flash << " panel " << gs.panel_y << " landed " << int(gs.panel_landed) << " tiles " << gs.tile_list.count() << " presses " << input.left_presses;
+        ASSERT_TRUE(done()) << "gave up after " << limit << " frames; title " << int(gs.title_mode) << " no_moves " << gs.no_moves << " spawn " << int(gs.spawn_active) << " flash " << gs.level_flash << " panel " << gs.panel_y << " landed " << int(gs.panel_landed) << " tiles " << gs.tile_list.count() << " presses " << gs.untaken.left_presses;
     }
 
-    static std::uint64_t mix(std::uint64_t h, std::int64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
 };
 
 TEST_F(WholeGame, AScriptedGameEndsInAKnownState) {
@@ -103,7 +66,7 @@ TEST_F(WholeGame, AScriptedGameEndsInAKnownState) {
     int score_before = 0;
     bool saw_refill_from_a_big_group = false;
     while (!game_over() && frames < 200000) {
-        if (!gs.spawn_active && settled() && input.left_presses == 0) {
+        if (!gs.spawn_active && settled() && !game.press_waiting()) {
             const tiles* t = clickable();
             if (t != nullptr) {
                 click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
@@ -148,18 +111,12 @@ TEST_F(WholeGame, AScriptedGameEndsInAKnownState) {
     run_until([&] { return !gs.spawn_active && settled(); }, 2000);
     EXPECT_EQ(gs.tile_list.count(), 117u);
 
-    std::uint64_t h = 14695981039346656037ull;
-    h = mix(h, final_score);
-    h = mix(h, gs.level);
-    h = mix(h, clicks);
-    h = mix(h, frames);
-    h = mix(h, gs.highlight_row);
-    for (int s : gs.high_scores) h = mix(h, s);
-    gs.tile_list.each([&](const tiles& t) { h = mix(h, t.typ); });
     // Pinned: any change to a rule, a constant, the order of random draws or the
     // generator shows here.
     EXPECT_EQ(final_score, 5596) << "final score";
-    EXPECT_EQ(h, 0x714be70e008b24b5u) << std::hex << "state hash 0x" << h;
+    EXPECT_EQ(clicks, 289) << "clicks";
+    EXPECT_EQ(frames, 18424) << "frames";
+    EXPECT_EQ(state_hash(gs), 0xa5886fdf4a88f722u) << std::hex << "state hash 0x" << state_hash(gs);
 }
 
 TEST_F(WholeGame, ALevelUpFlashStillFadingHoldsOffTheGameOver) {
@@ -298,39 +255,18 @@ TEST_F(WholeGame, TheLastLevelLeadsBackToTheFirstWithItsGoalAndQuota) {
     EXPECT_EQ(gs.score, 2 * group_points(117));
 }
 
-TEST_F(WholeGame, ManyGamesWithRandomClicksKeepTheBoardSound) {
-    pcg32 player(20261215u);
-    int games = 0;
-    while (games < 4 && frames < 400000) {
-        // Title: start after a short while.
-        for (int i = 0; i < static_cast<int>(player(40)); ++i) frame();
-        click(static_cast<int>(player(SCREEN_WIDTH)), static_cast<int>(player(SCREEN_HEIGHT)));
-        frame();
-        ASSERT_EQ(gs.title_mode, 0);
-        // Play: clicks anywhere at random moments, often while tiles still move.
-        while (!game_over() && frames < 400000) {
-            if (player(6) == 0) click(static_cast<int>(player(SCREEN_WIDTH)), static_cast<int>(player(SCREEN_HEIGHT)));
-            frame();
-            if (HasFatalFailure()) return;
-        }
-        // Game over: wait for the table, then leave it. A click left over from play is read
-        // as soon as the line lands and leaves the table at once.
-        run_until([&] { return gs.panel_landed != 0 || gs.title_mode != 0; }, 400);
-        if (HasFatalFailure()) return;
-        if (!gs.title_mode) {
-            click(10, 10);
-            frame();
-        }
-        ASSERT_EQ(gs.title_mode, 1);
-        ++games;
-    }
-    EXPECT_EQ(games, 4);
-    // Vanishing tiles and pop-ups run out by themselves.
-    for (int i = 0; i < 500; ++i) frame();
-    game.frame_ms = 0;  // the clock stands still: no more decorative drops
-    for (int i = 0; i < 500; ++i) frame();
-    EXPECT_EQ(gs.vanish_list.count(), 0u);
-    EXPECT_EQ(gs.popup_list.count(), 0u);
+// A few games of the soak: a hostile player's clicks at random places and moments, with
+// the board's invariants checked after every frame.
+TEST(WholeGames, AFewSoakGamesKeepEveryInvariant) {
+    soak::options opt;
+    opt.games = 4;
+    opt.late_level_every = 2;
+    soak::totals sum;
+    soak::failure failed;
+    ASSERT_TRUE(soak::run(opt, sum, failed)) << "game " << failed.game << ", frame " << failed.frame << ": "
+                                             << failed.what << "\nreplay: " << soak::replay_command(opt, failed);
+    EXPECT_EQ(sum.games, 4);
+    EXPECT_GT(sum.clears, 40);
 }
 
 }  // namespace

@@ -1,16 +1,9 @@
-// The soak's player and the invariants it checks after every frame:
-//   - every board tile is in a board column (1 to 9), on the board (not marked gone), and
-//     links only to board tiles; tile_list is sorted by column, then row; no column holds
-//     more than 14 tiles (13 and, for a while, the one documented extra);
-//   - every vanishing tile is marked gone and has no links, and leaves vanish_list after
-//     exactly 459 steps of its animation; every pop-up leaves after exactly 90 moves;
-//   - the tiles alive are exactly those in tile_list and vanish_list, the pop-ups alive
-//     exactly those in popup_list (nothing else holds one);
-//   - once a game is under way and its board at rest, column_top gives each column's top
-//     row (negative exactly for an empty column); column 0's entry stays 0;
+// The soak's player and what it checks after every frame: the board's invariants
+// (board_invariants.h), and what only a watch across frames can tell:
+//   - every vanishing tile leaves vanish_list after exactly 459 steps of its animation;
+//     every pop-up leaves after exactly 90 moves;
 //   - the score equals the sum of the points of the game's clears (each clear shows its
-//     points in a new pop-up); high_scores stays sorted best first; the level stays
-//     within 1 to 28.
+//     points in a new pop-up).
 // At the end of a soak the clock stops (no more title drops) and every animation runs
 // out: then no tile and no pop-up is alive.
 #include "soak.h"
@@ -22,7 +15,9 @@
 
 #include <pcg_random.hpp>
 
-#include "game/board.h"
+#include "board_invariants.h"
+#include "draw/null_backend.h"
+#include "game/frame.h"
 #include "game/state_hash.h"
 
 namespace nedor::soak {
@@ -45,8 +40,6 @@ public:
     frame_input next(const game_state& gs, std::uint32_t clock_ms) {
         frame_input in;
         in.clock_ms = clock_ms;
-        in.pointer_x = x_;
-        in.pointer_y = y_;
         if (gs.title_mode) {
             if (started_) {
                 done_ = true;  // back on the title after a game
@@ -91,8 +84,8 @@ private:
             x_ = static_cast<int>(rng_(SCREEN_WIDTH + 200)) - 100;
             y_ = static_cast<int>(rng_(SCREEN_HEIGHT + 200)) - 100;
         }
-        in.pointer_x = x_;
-        in.pointer_y = y_;
+        in.press_x = x_;
+        in.press_y = y_;
         in.left_presses = n;
     }
 
@@ -108,39 +101,8 @@ class watch {
 public:
     // The checks after frame `frame`; an empty string when all hold.
     std::string check(const game_state& gs, long frame, totals& sum) {
-        char why[200];
-        int previous_x = -1, previous_y = -1, count[GRID_COLUMNS] = {};
-        std::string broken;
-        gs.tile_list.each([&](const tiles& t) {
-            if (!broken.empty()) return;
-            if (t.slot_x < 1 || t.slot_x > 9 || t.off_board) {
-                std::snprintf(why, sizeof why, "a board tile in column %d (gone %d)", t.slot_x, int(t.off_board));
-                broken = why;
-            } else if (!(t.slot_x > previous_x || (t.slot_x == previous_x && t.slot_y >= previous_y))) {
-                std::snprintf(why, sizeof why, "tile_list out of order at column %d row %d", t.slot_x, t.slot_y);
-                broken = why;
-            }
-            t.neighborslist.each([&](const tiles& n) {
-                if (n.off_board && broken.empty()) broken = "a board tile links to a tile that has gone";
-            });
-            previous_x = t.slot_x;
-            previous_y = t.slot_y;
-            if (t.slot_x >= 1 && t.slot_x <= 9) ++count[t.slot_x];
-        });
+        std::string broken = broken_board_invariant(gs);
         if (!broken.empty()) return broken;
-        for (int c = 1; c <= 9; ++c) {
-            if (count[c] > 14) return "column " + std::to_string(c) + " holds " + std::to_string(count[c]) + " tiles";
-            const bool playing = !gs.title_mode && (!gs.no_moves || gs.spawn_active);
-            if (playing && !gs.spawn_active && !gs.resort && board_at_rest(gs)) {
-                if ((gs.column_top[c] < 0) != (count[c] == 0))
-                    return "column_top " + std::to_string(gs.column_top[c]) + " for column " + std::to_string(c) +
-                           " with " + std::to_string(count[c]) + " tiles";
-                if (count[c] > 0 && gs.column_top[c] != count[c] - 1)
-                    return "column_top " + std::to_string(gs.column_top[c]) + " for column " + std::to_string(c) +
-                           " with " + std::to_string(count[c]) + " tiles at rest";
-            }
-        }
-        if (gs.column_top[0] != 0) return "column_top of column 0 is " + std::to_string(gs.column_top[0]);
 
         // Vanishing tiles. One that arrived this frame has played no step of its animation
         // yet (fade 1: sent away at the game's end, or a title drop) or one (fade 0.99:
@@ -148,7 +110,6 @@ public:
         std::unordered_set<const tiles*> now;
         gs.vanish_list.each([&](const tiles& t) {
             if (!broken.empty()) return;
-            if (!t.off_board || t.neighborslist.count() != 0) broken = "a vanishing tile still on the board or linked";
             now.insert(&t);
             const bool fresh = t.fade == 1.0f || t.fade == 0.99f;
             const long due = frame + kVanishingSteps - (t.fade == 1.0f ? 0 : 1);
@@ -208,23 +169,13 @@ public:
             }
         }
 
-        if (gs.tile_storage.in_use() != gs.tile_list.count() + gs.vanish_list.count())
-            return "tiles alive " + std::to_string(gs.tile_storage.in_use()) + ", in the lists " +
-                   std::to_string(gs.tile_list.count() + gs.vanish_list.count());
-        if (gs.tile_storage.heap_fallbacks() != 0) return "more tiles alive than the storage holds";
-        if (gs.popup_storage.in_use() != gs.popup_list.count())
-            return "pop-ups alive " + std::to_string(gs.popup_storage.in_use()) + ", in the list " +
-                   std::to_string(gs.popup_list.count());
         sum.peak_live_tiles = std::max(sum.peak_live_tiles, gs.tile_storage.in_use());
 
-        // Score and table. Leaving the table (back to the title) sets the score to 0.
+        // The score. Leaving the table (back to the title) sets it to 0.
         if (gs.title_mode && !was_title_) expected_score_ = 0;
         was_title_ = gs.title_mode != 0;
         if (gs.score != expected_score_)
             return "score " + std::to_string(gs.score) + ", but the clears add up to " + std::to_string(expected_score_);
-        for (int i = 1; i < 10; ++i)
-            if (gs.high_scores[i] > gs.high_scores[i - 1]) return "high_scores out of order at row " + std::to_string(i);
-        if (gs.level < 1 || gs.level > 28 || gs.level_points < 0) return "level " + std::to_string(gs.level);
         return {};
     }
 
@@ -241,27 +192,29 @@ private:
     bool was_title_ = true;
 };
 
-// Plays game `game` of the soak on `g` (fresh); after every frame calls
+// The clock's reading at the start of game `game`.
+std::uint32_t start_clock(std::uint64_t seed, long game) {
+    return static_cast<std::uint32_t>(seed * 2654435761u + static_cast<std::uint64_t>(game) * 40503u);
+}
+
+// Plays game `game` of the soak on `gs` (fresh); after every frame calls
 // after(frame, input) and stops when it returns false. False if the game never ended.
 template <class After>
-bool play(std::uint64_t seed, long game, int late_level_every, headless_game& g, After after) {
+bool play(std::uint64_t seed, long game, int late_level_every, game_state& gs, After after) {
     player p(seed, game);
-    const std::uint32_t start = static_cast<std::uint32_t>(seed * 2654435761u + static_cast<std::uint64_t>(game) * 40503u);
-    g.clock.now = start;
-    start_game_state(g.gs, g.clock);
+    null_backend nothing;
+    const std::uint32_t start = start_clock(seed, game);
+    start_game_state(gs, start);
     for (long frame = 0; frame < kMostFramesAGame; ++frame) {
-        const frame_input in = p.next(g.gs, start + static_cast<std::uint32_t>(frame) * kFrameMs);
-        apply_input(in, g.input, g.clock);
-        frame_io io = g.io();
-        run_frame(g.gs, io);
-        (void)exit_requested(g.input);
-        if (p.just_started(g.gs)) {
+        const frame_input in = p.next(gs, start + static_cast<std::uint32_t>(frame) * kFrameMs);
+        run_frame(gs, in, nothing);
+        if (p.just_started(gs)) {
             p.announce();
             // Some games begin at a late level: the last levels and the wrap get played.
             if (late_level_every > 0 && game % late_level_every == late_level_every - 1) {
-                g.gs.level = 26 + static_cast<int>(p.draw(3));
-                g.gs.level_goal = 100;
-                g.gs.color_quota = 50;
+                gs.level = 26 + static_cast<int>(p.draw(3));
+                gs.level_goal = 100;
+                gs.color_quota = 50;
             }
         }
         if (!after(frame, in)) return true;
@@ -275,27 +228,27 @@ bool play(std::uint64_t seed, long game, int late_level_every, headless_game& g,
 bool run(const options& opt, totals& sum, failure& failed) {
     const auto began = std::chrono::steady_clock::now();
     for (long game = opt.first_game; game < opt.first_game + opt.games; ++game) {
-        headless_game g;
+        game_state gs;
         watch w;
         std::string broken;
         long last_frame = 0;
         int level = 1;
         bool past_1 = false;
-        const bool ended = play(opt.seed, game, opt.late_level_every, g, [&](long frame, const frame_input& in) {
+        const bool ended = play(opt.seed, game, opt.late_level_every, gs, [&](long frame, const frame_input& in) {
             ++sum.frames;
             sum.presses += in.left_presses;
             last_frame = frame;
-            if (g.gs.level != level) {
-                if (g.gs.level == level + 1) ++sum.level_ups;
-                if (level == 28 && g.gs.level == 1) {
+            if (gs.level != level) {
+                if (gs.level == level + 1) ++sum.level_ups;
+                if (level == 28 && gs.level == 1) {
                     ++sum.level_ups;
                     ++sum.wraps;
                 }
-                level = g.gs.level;
+                level = gs.level;
             }
             if (level > 1) past_1 = true;
             sum.highest_level = std::max(sum.highest_level, level);
-            broken = w.check(g.gs, frame, sum);
+            broken = w.check(gs, frame, sum);
             if (!broken.empty()) return false;
             return opt.until_frame < 0 || frame < opt.until_frame;
         });
@@ -304,20 +257,22 @@ bool run(const options& opt, totals& sum, failure& failed) {
             return false;
         }
         if (opt.until_frame >= 0) {
-            std::printf("game %ld, frame %ld:\n%s", game, last_frame, describe(g.gs).c_str());
+            std::printf("game %ld, frame %ld:\n%s", game, last_frame, describe(gs).c_str());
             return true;
         }
         // The clock stops: no more title drops; every animation runs out.
-        for (int i = 0; i < 600 && !(g.gs.vanish_list.empty() && g.gs.popup_list.empty()); ++i) {
-            frame_io io = g.io();
-            run_frame(g.gs, io);
-            broken = w.check(g.gs, last_frame + 1 + i, sum);
+        frame_input stopped;
+        stopped.clock_ms = start_clock(opt.seed, game) + static_cast<std::uint32_t>(last_frame) * kFrameMs;
+        null_backend nothing;
+        for (int i = 0; i < 600 && !(gs.vanish_list.empty() && gs.popup_list.empty()); ++i) {
+            run_frame(gs, stopped, nothing);
+            broken = w.check(gs, last_frame + 1 + i, sum);
             if (!broken.empty()) {
                 failed = {game, last_frame + 1 + i, broken};
                 return false;
             }
         }
-        if (g.gs.tile_storage.in_use() != 0 || g.gs.popup_storage.in_use() != 0) {
+        if (gs.tile_storage.in_use() != 0 || gs.popup_storage.in_use() != 0) {
             failed = {game, last_frame, "tiles or pop-ups still alive after every animation ended"};
             return false;
         }
@@ -335,12 +290,12 @@ std::string replay_command(const options& opt, const failure& failed) {
 }
 
 recorded_game record_game(std::uint64_t seed, long game, int late_level_every) {
-    headless_game g;
+    game_state gs;
     recorded_game rec;
-    play(seed, game, late_level_every, g, [&](long, const frame_input& in) {
-        if (rec.inputs.empty()) rec.start_clock_ms = in.clock_ms;
+    rec.start_clock_ms = start_clock(seed, game);
+    play(seed, game, late_level_every, gs, [&](long, const frame_input& in) {
         rec.inputs.push_back(in);
-        rec.hashes.push_back(state_hash(g.gs));
+        rec.hashes.push_back(state_hash(gs));
         return true;
     });
     return rec;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/game_state.h"
 #include "game/replay.h"
 
 namespace nedor::soak {

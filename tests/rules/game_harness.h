@@ -1,19 +1,21 @@
-// A fresh headless game with the recording backend, plus helpers to lay tiles on the board
-// and to run the board's phases of the real frame.
+// The rules tests' one harness: a fresh game with the recording backend, helpers to lay
+// tiles on the board and to put presses in the state, and the phases of the real frame.
+// Tests take it as a fixture (board_fixture) or make one where they need several.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-#include <string>
-#include <vector>
+#include <cstdint>
 
+#include "board_invariants.h"
 #include "draw/recording_backend.h"
 #include "game/board.h"
 #include "game/frame.h"
+#include "game/game_over.h"
 #include "game/headless_game.h"
+#include "game/hud.h"
 #include "game/levels.h"
+#include "game/popup.h"
 #include "game/title.h"
 
 namespace nedor::testing {
@@ -21,17 +23,25 @@ namespace nedor::testing {
 inline float rest_y(int row) { return rest_height(row); }
 inline float column_x(int column) { return column * TILE_SIZE - BOARD_SHIFT; }
 
-class board_fixture : public ::testing::Test {
-protected:
+struct game_harness {
     headless_game game;
     recording_backend gl;
     game_state& gs = game.gs;
-    input_counters& input = game.input;
-    random_source& rng = game.rng;
-    frame_io io = game.io(gl);
+    random_source& rng = game.gs.rng;
+    untaken_input& input = game.gs.untaken;  // presses that wait for a step to take them
+    std::uint32_t clock_ms = 0;              // the clock's reading for the late steps
 
     // Starts play on an empty board as the title screen's click does.
     void start_play() { start_game(gs); }
+
+    // A left press at (x, y) in the scene, waiting in the state as a frame takes it in.
+    void press(int x, int y, int count = 1) {
+        frame_input in;
+        in.left_presses = count;
+        in.press_x = x;
+        in.press_y = y;
+        take_input(gs, in);
+    }
 
     // A tile resting in its cell, at rest (vel 0), not yet judged. Keeps tile_list sorted.
     tiles* place(int column, int row, std::uint8_t typ) {
@@ -54,7 +64,14 @@ protected:
     // Steps 3 to 11: also the level check, the spawner, the collapse and the click.
     void rules_frame() {
         board_steps(gs, gl);
-        rule_steps(gs, io);
+        rule_steps(gs, gl);
+    }
+
+    // Steps 12 to 18 of the frame, for a board whose judging left `no_moves` as given.
+    // The board steps belong to other tests.
+    void late_steps(bool no_moves) {
+        gs.no_moves = no_moves;
+        nedor::late_steps(gs, clock_ms, gl);
     }
 
     // The tile just dropped by the spawner in this frame (row 14 until its first move).
@@ -66,23 +83,9 @@ protected:
         return found;
     }
 
-    // Board invariants that hold at the end of every frame.
-    void expect_board_invariants() {
-        int previous_x = -1, previous_y = -1;
-        int count[GRID_COLUMNS] = {};
-        gs.tile_list.each([&](tiles& t) {
-            EXPECT_GE(t.slot_x, 1);
-            EXPECT_LE(t.slot_x, 9);
-            EXPECT_FALSE(t.off_board);
-            EXPECT_FALSE(gs.vanish_list.contains(&t)) << "a tile in two lists";
-            const bool ordered = t.slot_x > previous_x || (t.slot_x == previous_x && t.slot_y >= previous_y);
-            EXPECT_TRUE(ordered) << "tile_list out of order at column " << t.slot_x << " row " << t.slot_y;
-            previous_x = t.slot_x;
-            previous_y = t.slot_y;
-            if (t.slot_x >= 0 && t.slot_x < GRID_COLUMNS) ++count[t.slot_x];
-        });
-        for (int c = 1; c <= 9; ++c) EXPECT_LE(count[c], 13) << "column " << c;
-    }
+    void expect_board_invariants() { EXPECT_EQ(broken_board_invariant(gs), ""); }
 };
+
+class board_fixture : public ::testing::Test, public game_harness {};
 
 }  // namespace nedor::testing

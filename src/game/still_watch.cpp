@@ -1,0 +1,16 @@
+#include "game/still_watch.h"
+
+#include "game/state_hash.h"
+#include "game/title.h"
+
+namespace nedor {
+
+bool still_watch::after_frame(const game_state& gs, const frame_input& in) {
+    const std::uint64_t now = state_hash(gs);
+    const bool unchanged = known_ && now == last_hash_;
+    last_hash_ = now;
+    known_ = true;
+    return unchanged && in.quiet() && !reads_clock(gs);
+}
+
+}  // namespace nedor

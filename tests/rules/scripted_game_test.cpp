@@ -1,0 +1,110 @@
+// A scripted game, pinned: two games from the title through 26 level-ups, two game overs,
+// the table and the title twice end in a known state, and every frame of it draws a known
+// picture. The state hash covers what the rules keep; the drawing is pinned by a hash of
+// every frame's draw list, so a change that only moves what is drawn (a shadow's offset,
+// a step drawn in another step's state) fails here too. The scenes the picture tests and
+// the benchmarks draw are pinned the same way.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "draw/recording_backend.h"
+#include "game/headless_game.h"
+#include "game/state_hash.h"
+#include "scenes.h"
+
+namespace nedor {
+namespace {
+
+// Two games from the title: the largest group at every rest until level 3, then the
+// smallest until no group is left; the score line lands, a click leaves the table, and
+// after a while on the title the next game starts. Every frame is drawn into a recording.
+TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
+    headless_game g;
+    recording_backend rec;
+    fnv_hash drawing;
+    int texts_in_light = 0;
+    int level_ups = 0, flashes = 0, game_overs = 0, tables = 0, titles = 0, last_level = 1;
+    long frames = 0;
+    auto frame = [&] {
+        const bool was_over = game_is_over(g.gs);
+        const bool was_landed = g.gs.panel_landed;
+        const bool was_title = g.gs.title_mode;
+        const bool had_flash = g.gs.level_flash != 0;
+        rec.clear();
+        g.frame(rec);
+        ++frames;
+        hash_calls(drawing, rec.calls());
+        for (const recorded_text& t : rec.texts())
+            if (t.light_program) ++texts_in_light;
+        if (g.gs.level == last_level + 1 || (last_level == 28 && g.gs.level == 1 && g.gs.level_flash != 0)) ++level_ups;
+        last_level = g.gs.level;
+        if (!had_flash && g.gs.level_flash != 0) ++flashes;
+        if (!was_over && game_is_over(g.gs)) ++game_overs;
+        if (!was_landed && g.gs.panel_landed) ++tables;
+        if (!was_title && g.gs.title_mode) ++titles;
+    };
+    for (int i = 0; i < 30; ++i) frame();
+    for (int round = 0; round < 2; ++round) {
+        g.click(300, 400);
+        frame();
+        ASSERT_EQ(g.gs.title_mode, 0);
+        while (!game_is_over(g.gs) && frames < 200000) {
+            if (g.settled() && !g.press_waiting()) {
+                if (const tiles* t = scenes::pick_group(g.gs, g.gs.level < 3)) g.click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
+            }
+            frame();
+        }
+        ASSERT_TRUE(game_is_over(g.gs)) << "round " << round << " never ended";
+        while (!g.gs.panel_landed && frames < 200000) frame();
+        for (int i = 0; i < 30 && !g.gs.title_mode; ++i) frame();
+        if (!g.gs.title_mode) {  // a press left over from play may have left the table already
+            g.click(10, 10);
+            frame();
+        }
+        ASSERT_EQ(g.gs.title_mode, 1) << "round " << round;
+        for (int i = 0; i < 200; ++i) frame();
+    }
+    EXPECT_GE(level_ups, 4) << "two level-ups a game at least";
+    EXPECT_EQ(flashes, level_ups);
+    EXPECT_EQ(game_overs, 2);
+    EXPECT_EQ(tables, 2);
+    EXPECT_EQ(titles, 2);
+    EXPECT_EQ(texts_in_light, 0) << "text is drawn with no programme, never with the light programme";
+    // Pinned: any change to a rule, a constant, the order of random draws or the state
+    // that a frame leaves shows in the state; any change to what a frame draws, in the
+    // drawing.
+    EXPECT_EQ(frames, 27775) << "frames";
+    EXPECT_EQ(level_ups, 26);
+    EXPECT_EQ(g.gs.high_scores, (std::array<int, 10>{10000, 9248, 8000, 6622, 6000, 5000, 4000, 3000, 2000, 1500}))
+        << "both games' scores ranked";
+    EXPECT_EQ(state_hash(g.gs), 0xc0ec76097beb5f78u) << std::hex << "state hash 0x" << state_hash(g.gs);
+    EXPECT_EQ(drawing.value(), 0x7c3e30ea07e46604u) << std::hex << "drawing hash 0x" << drawing.value();
+}
+
+// Every frame of the scripted scenes, the ones between scenes too.
+TEST(ScriptedScenes, DrawAPinnedPictureInEveryFrame) {
+    struct pinning final : scenes::scene_watcher {
+        recording_backend rec;
+        fnv_hash drawing;
+        long frames = 0;
+        int texts_in_light = 0;
+        draw_api& canvas() override {
+            rec.clear();
+            return rec;
+        }
+        void frame_done(const scenes::scene_info*, const game_state&) override {
+            hash_calls(drawing, rec.calls());
+            for (const recorded_text& t : rec.texts())
+                if (t.light_program) ++texts_in_light;
+            ++frames;
+        }
+    } pin;
+    scenes::play_scenes(pin);
+    EXPECT_EQ(pin.texts_in_light, 0);
+    EXPECT_EQ(pin.frames, 17515) << "frames";
+    EXPECT_EQ(pin.drawing.value(), 0x1828f672f1208ca4u) << std::hex << "drawing hash 0x" << pin.drawing.value();
+}
+
+}  // namespace
+}  // namespace nedor
