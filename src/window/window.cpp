@@ -194,20 +194,23 @@ bool measure_frame(Display* display, Window window, frame_extents& out) {
     XWindowAttributes frame, client;
     Window child = None;
     int client_x = 0, client_y = 0;
+    frame_extents measured;
     if (found && XGetWindowAttributes(display, top, &frame) != 0 && XGetWindowAttributes(display, window, &client) != 0 &&
         XTranslateCoordinates(display, window, frame.root, 0, 0, &client_x, &client_y, &child) != 0) {
         // The frame's position is that of its outer border corner; its size leaves the
         // border out.
         const int frame_right = frame.x + frame.width + 2 * frame.border_width;
         const int frame_bottom = frame.y + frame.height + 2 * frame.border_width;
-        out = {client_x - frame.x, client_y - frame.y, frame_right - (client_x + client.width),
-               frame_bottom - (client_y + client.height)};
+        measured = {client_x - frame.x, client_y - frame.y, frame_right - (client_x + client.width),
+                    frame_bottom - (client_y + client.height)};
     } else {
         found = false;
     }
     XSync(display, False);
     XSetErrorHandler(previous);
-    return found && !g_x_request_failed;
+    if (!found || g_x_request_failed) return false;
+    out = measured;
+    return true;
 }
 
 double seconds_now() {
@@ -329,12 +332,15 @@ void game_window::keep_on_work_area() {
             glfwSetWindowSizeLimits(window_, wanted.width, wanted.height, wanted.width, wanted.height);
             glfwSetWindowSize(window_, wanted.width, wanted.height);
         }
+        const bool moving = wanted.x != now.x || wanted.y != now.y;
         const int asked_x = wanted.x - shift_x, asked_y = wanted.y - shift_y;
-        if (wanted.x != now.x || wanted.y != now.y) glfwSetWindowPos(window_, asked_x, asked_y);
+        if (moving) glfwSetWindowPos(window_, asked_x, asked_y);
         wait_for([&] { return client_rect() == wanted; }, PLACING_SECONDS);
-        const pixel_rect got = client_rect();
-        shift_x = got.x - asked_x;
-        shift_y = got.y - asked_y;
+        if (moving) {
+            const pixel_rect got = client_rect();
+            shift_x += got.x - wanted.x;
+            shift_y += got.y - wanted.y;
+        }
     }
 }
 
