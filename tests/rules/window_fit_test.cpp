@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "base/window_fit.h"
 
 namespace nedor {
+
+void PrintTo(const pixel_rect& r, std::ostream* out) {
+    *out << r.width << " x " << r.height << " at " << r.x << ", " << r.y;
+}
+
 namespace {
 
 struct fit_case {
@@ -66,10 +72,7 @@ TEST_P(PlaceInWorkArea, ShowsTheWholeClientArea) {
     const place_case& c = GetParam();
     SCOPED_TRACE(c.name);
     const pixel_rect got = place_in_work_area(c.client, c.frame, c.work);
-    EXPECT_EQ(got.x, c.want.x);
-    EXPECT_EQ(got.y, c.want.y);
-    EXPECT_EQ(got.width, c.want.width);
-    EXPECT_EQ(got.height, c.want.height);
+    EXPECT_EQ(got, c.want);
     EXPECT_EQ(got.width * 4, got.height * 3) << "the shape is kept";
     // The client area lies inside the work area (unless the frame alone is too big).
     EXPECT_GE(got.x, c.work.x);
@@ -117,11 +120,7 @@ class SceneInWindow : public testing::TestWithParam<scene_case> {};
 
 TEST_P(SceneInWindow, TakesTheLargestCentredThreeByFourRectangle) {
     const scene_case& c = GetParam();
-    const pixel_rect got = scene_in_window({c.width, c.height});
-    EXPECT_EQ(got.x, c.want.x);
-    EXPECT_EQ(got.y, c.want.y);
-    EXPECT_EQ(got.width, c.want.width);
-    EXPECT_EQ(got.height, c.want.height);
+    EXPECT_EQ(scene_in_window({c.width, c.height}), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SceneInWindow,
