@@ -1,6 +1,7 @@
 // Figures for one frame of the game and for its heaviest steps, headless:
 //   - a frame of a full, settled board (117 tiles) with a backend that draws nothing;
 //   - a frame of the title screen once its drops have reached their steady number;
+//   - the still watch's state hash of a full board at rest;
 //   - the judging pass alone on a full board;
 //   - the click step clearing a group of 13, 39 or 117 tiles (the board is built while
 //     the timer is paused);
@@ -19,6 +20,7 @@
 #include "game/clearing.h"
 #include "game/frame.h"
 #include "game/headless_game.h"
+#include "game/still_watch.h"
 #include "game/title.h"
 #include "values/constants.h"
 
@@ -62,6 +64,21 @@ void BM_FrameTitleScreen(benchmark::State& state) {
     state.counters["drops_in_air"] = benchmark::Counter(drops, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameTitleScreen);
+
+// What the desktop loop adds to every frame to know whether the game is still: one state
+// hash (still_watch.h), here of a full board at rest.
+void BM_StillWatchFullBoard(benchmark::State& state) {
+    auto g = full_board(state);
+    still_watch watch;
+    frame_input quiet;
+    bool still = watch.after_frame(g->gs, quiet);  // the first sight of the state
+    for (auto _ : state) {
+        still = watch.after_frame(g->gs, quiet);
+        benchmark::DoNotOptimize(still);
+    }
+    if (!still) state.SkipWithError("a full board at rest did not read as still");
+}
+BENCHMARK(BM_StillWatchFullBoard);
 
 void BM_JudgingPassFullBoard(benchmark::State& state) {
     auto g = full_board(state);

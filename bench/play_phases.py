@@ -4,7 +4,9 @@
 frame, the frames drawn, the CPU the whole process used (all its threads, from /proc),
 and the process's own anonymous memory on the title screen, with the board at rest and
 after play. Phases: the title screen, the board filling after the first click, the full board
-at rest, play with clicks on the board twice a second, and the window unmapped.
+at rest, play with clicks on the board twice a second, then (once the board rests again) the
+window minimised and the window unmapped. A still game steps no frames at all: the loop
+sleeps until the next event. The game runs under a window manager (twm), which minimises.
 
     python3 bench/play_phases.py build/bench/nedor_timed [runs]
 
@@ -59,7 +61,7 @@ class Phases:
 
 
 def play_once(path, rng):
-    with e2e_lib.Game(path) as game:
+    with e2e_lib.WindowManager(), e2e_lib.Game(path) as game:
         game.find_window()
         game.wait_drawn()
         phases = Phases(game)
@@ -70,7 +72,9 @@ def play_once(path, rng):
         memory = {"title": rss_anon_mib(game.proc.pid)}
         game.click(300, 400)
         phases.measure("fill", 3.0)
-        time.sleep(9.0)  # the last title drops fade and the board settles
+        # The last title drops fade, the board settles, and 17 s into the game the title's
+        # fade ends: from then on the board at rest is still.
+        time.sleep(17.0)
         phases.measure("rest", 10.0)
 
         def click_a_tile():
@@ -79,14 +83,20 @@ def play_once(path, rng):
         memory["board at rest"] = rss_anon_mib(game.proc.pid)
         phases.measure("play", 10.0, click_a_tile)
         memory["after play"] = rss_anon_mib(game.proc.pid)
+        time.sleep(10.0)  # the cleared tiles rise and fade for about 7.7 s
+        e2e_lib.tool("xdotool", "windowminimize", "--sync", str(game.window))
+        time.sleep(0.5)
+        phases.measure("minimised", 10.0)
+        e2e_lib.tool("xdotool", "windowmap", "--sync", str(game.window))
+        time.sleep(0.5)
         e2e_lib.tool("xdotool", "windowunmap", str(game.window))
         time.sleep(0.5)
         phases.measure("unmapped", 10.0)
         e2e_lib.tool("xdotool", "windowmap", str(game.window))
         time.sleep(0.5)
-        game.press_key("Escape")
+        game.request_close()
         code = game.wait_exit(10)
-        e2e_lib.check(code == 0, "the game did not exit with 0 on Escape (%s)" % code)
+        e2e_lib.check(code == 0, "the game did not exit with 0 on a close request (%s)" % code)
         lines = [l.split() for l in game.stdout_text().splitlines()]
     frames = [(float(a), float(w), d == "1") for a, w, d, f in lines]
     flips = [(float(a), float(f)) for a, w, d, f in lines if d == "1"]
@@ -117,17 +127,17 @@ def main():
     played = [play_once(sys.argv[1], rng) for _ in range(runs)]
     all_runs = [results for results, memory in played]
     print("%-9s %6s %8s %8s %8s %9s %7s %9s %11s" % ("phase", "frames", "drawn", "median", "p95", "worst", "over", "CPU %", "flip"))
-    for name in ("title", "fill", "rest", "play", "unmapped"):
+    for name in ("title", "fill", "rest", "play", "minimised", "unmapped"):
         per_run = []
         for run in all_runs:
             inside, cpu, flip = run[name]
-            work = [w for w, d in inside]
+            work = [w for w, d in inside] or [0.0]  # a still game steps no frame at all
             drawn = sum(1 for w, d in inside if d)
-            per_run.append((len(work), drawn, statistics.median(work), p95(work), max(work),
+            per_run.append((len(inside), drawn, statistics.median(work), p95(work), max(work),
                             sum(1 for w in work if w > BUDGET_MS), cpu, statistics.median(flip) if flip else 0))
         # Median over the runs of each figure.
         med = [statistics.median(r[i] for r in per_run) for i in range(8)]
-        print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.1f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
+        print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.2f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
     print("(medians of %d runs; work = the frame loop's time minus its pacing sleep)" % runs)
     for moment in ("title", "board at rest", "after play"):
         print("RssAnon %-13s %6.1f MiB" % (moment, statistics.median(memory[moment] for results, memory in played)))

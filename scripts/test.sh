@@ -32,7 +32,7 @@ ctest --test-dir build -LE 'rules|soak' --output-on-failure || failed+=("default
 
 cmake --preset asan
 cmake --build --preset asan -j"$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:hard_rss_limit_mb=4096 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L 'rules|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
 

@@ -32,7 +32,7 @@ void* block_pool::take(std::size_t size) {
     }
     void* block = free_.back();
     free_.pop_back();
-    if (++in_use_ > most_in_use_) most_in_use_ = in_use_;
+    ++in_use_;
     return block;
 }
 

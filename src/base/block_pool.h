@@ -24,7 +24,6 @@ public:
     void give(void* block, std::size_t size);
 
     std::size_t in_use() const { return in_use_; }
-    std::size_t most_in_use() const { return most_in_use_; }
     std::size_t heap_fallbacks() const { return fallbacks_; }  // takes the pool could not serve
     std::size_t capacity() const { return blocks_; }
 
@@ -36,7 +35,6 @@ private:
     std::byte* storage_;
     std::vector<void*> free_;  // a stack of free blocks
     std::size_t in_use_ = 0;
-    std::size_t most_in_use_ = 0;
     std::size_t fallbacks_ = 0;
 };
 

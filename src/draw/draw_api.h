@@ -1,8 +1,10 @@
 // draw_api: the one narrow door between the game and the screen, close to immediate mode.
 // The game's drawing operations (light quads, meter shapes, text, tiles, pop-ups, HUD)
-// speak only to this interface. The OpenGL backend turns each call into the matching
-// OpenGL call; the recording backend keeps every call so tests can check a vertex, a
-// colour or a whole frame's draw list to the float.
+// speak only to this interface. On the way to the screen the batching backend gathers a
+// frame's calls into runs of quads (draw_batches.h), which a presenter draws; the
+// recording backend keeps every call so tests can check a vertex, a colour or a whole
+// frame's draw list to the float; the plain OpenGL backend makes each call one OpenGL
+// call, the reference the batched picture is held to.
 #pragma once
 
 namespace nedor {

@@ -17,6 +17,7 @@ namespace nedor {
 namespace {
 
 constexpr std::uint32_t kDropSpacingMs = 100;  // milliseconds between decorative drops, at least
+constexpr float kTitleFadedOut = 1.0f / 4294967296.0f;  // 2^-32, below half a step of 0.0125f
 
 // A tile at a random place below the top third of the window, never on the board.
 void decorative_drop(game_state& gs) {
@@ -52,7 +53,14 @@ void draw_title_screen(const game_state& gs, draw_api& gl) {
 }
 
 void title_step(game_state& gs, std::uint32_t clock_ms) {
-    if (gs.game_started) gs.title_alpha = gs.title_alpha * 0.98f;
+    if (gs.game_started) {
+        gs.title_alpha = gs.title_alpha * 0.98f;
+        // Faded this far, the title can no longer be told from gone: it is not drawn, and
+        // back on the title screen the first step from here gives the very bits it gives
+        // from 0. So the fade ends there, 17 s into a game, instead of running on through
+        // the denormals for 80 s: a board at rest is then still, and the program sleeps.
+        if (gs.title_alpha < kTitleFadedOut) gs.title_alpha = 0;
+    }
 
     if (gs.panel_return) {
         gs.panel_y = gs.panel_y + (15 - gs.panel_y) * 0.05f;

@@ -22,7 +22,7 @@ bool in_grid(int column, int row) { return column >= 0 && column < GRID_COLUMNS 
 }  // namespace
 
 void tiles::move(board_state& board) {
-    // 1. Row and rest height from the tile's place in the list.
+    // Row and rest height from the tile's place in the list.
     tiles* below = nullptr;
     tiles* previous = board.tile_list.before(this);
     if (previous != nullptr && slot_y >= 0) {
@@ -33,12 +33,13 @@ void tiles::move(board_state& board) {
     }
     ground = SCREEN_HEIGHT - 0.65f * size.y - slot_y * size.y;
 
-    // 2 to 4. Enter the tile into the board.
+    // Enter the tile into the board: it is not at rest until shown otherwise below.
     lock = 0;
     if (slot_x >= 0 && slot_x < GRID_COLUMNS) board.column_top[slot_x] = slot_y;
     if (in_grid(slot_x, slot_y)) board.grid[slot_x][slot_y] = this;
 
-    // 5 to 7. Damping, and resting on the tile below once inside the window.
+    // Damping (halved for a linked tile), and resting on the tile below once inside the
+    // window, pushed by its bounce.
     const float damping = linked ? bounce * 0.5f : bounce;
     float push = 0;
     if (pos.y > -20 && below != nullptr && below->slot_x == slot_x) {
@@ -46,7 +47,7 @@ void tiles::move(board_state& board) {
         push = 0.25f * below->vel.y;
     }
 
-    // 8 and 9. Integrate; bounce when past the rest point, else gravity (gentler close to it).
+    // Integrate; bounce when past the rest point, else gravity (gentler close to it).
     pos.y = pos.y + vel.y;
     if (pos.y > ground) {
         vel.y = push - damping * vel.y;
@@ -55,10 +56,10 @@ void tiles::move(board_state& board) {
         vel.y = vel.y + 0.5f * std::min((ground - pos.y) / 2, 1.0f);
     }
 
-    // 10. At rest this frame.
+    // At rest this frame.
     if (std::fabs(vel.y) < 0.01f) lock = 1;
 
-    // 11. Slide home after a column shift, with a small hop as it starts.
+    // Slide home after a column shift, with a small hop as it starts.
     if (go != 0) {
         const float g = std::fabs(go);
         if (g == 1) vel.y = vel.y - 2;

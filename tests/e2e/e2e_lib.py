@@ -408,6 +408,16 @@ def clear_group(game, board, scene, prefer=lambda tile: True):
 
 
 
+def after_clear(board, group):
+    """The board once the group is gone and the tiles above it have fallen."""
+    expected = {}
+    for c in COLUMNS:
+        left = [board[c, r] for r in ROWS if (c, r) not in group]
+        for r in ROWS:
+            expected[c, r] = left[r] if r < len(left) else None
+    return expected
+
+
 class Screenshot:
     """A window's pixels, read with xwd and decoded here (ZPixmap, 24- or 32-bit TrueColor)."""
 

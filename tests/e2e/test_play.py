@@ -23,7 +23,7 @@ fills the board, a click on a linked tile clears its group, and Escape ends the 
 
 import time
 
-from e2e_lib import (COLUMNS, HEIGHT, ROWS, WIDTH, Game, Screenshot, backdrop_at,
+from e2e_lib import (HEIGHT, WIDTH, Game, Screenshot, after_clear, backdrop_at,
                      board_text, check, check_picture, close_to, excess, glow_at, groups,
                      light_at, neighbours, read_board, require_display, run_test, tile_centre,
                      wait_until)
@@ -104,16 +104,6 @@ def settle(game, timeout, good):
         if good(shot):
             return shot, True
     return shot, False
-
-
-def after_clear(board, group):
-    """The board once the group is gone and the tiles above it have fallen."""
-    expected = {}
-    for c in COLUMNS:
-        left = [board[c, r] for r in ROWS if (c, r) not in group]
-        for r in ROWS:
-            expected[c, r] = left[r] if r < len(left) else None
-    return expected
 
 
 def body(nedor):

@@ -29,7 +29,6 @@ TEST(BlockPool, ServesItsBlocksThenFallsBackOnTheHeap) {
     pool.give(taken[1], 40);
     EXPECT_EQ(pool.in_use(), 2u);
     EXPECT_EQ(pool.take(40), taken[1]) << "a block given back is taken again";
-    EXPECT_EQ(pool.most_in_use(), 3u);
     for (void* p : {taken[0], taken[1], taken[2]}) pool.give(p, 40);
     EXPECT_EQ(pool.in_use(), 0u);
 }

@@ -10,6 +10,8 @@
 #include "game/headless_game.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
+#include "game/still_watch.h"
+#include "draw/null_backend.h"
 #include "scenes.h"
 #include "soak.h"
 
@@ -47,6 +49,35 @@ TEST(Replay, APressOneFrameLaterShowsFromThatFrameOn) {
     game_state fresh;
     const replay_result r = replay(record, fresh);
     EXPECT_EQ(r.first_mismatch, static_cast<long>(press)) << "the game starts a frame later";
+}
+
+// The desktop loop stops stepping while the game is still and steps again at the next
+// input. Replayed that way, skipping every frame the loop would have slept through, soak
+// games (whose player pauses for seconds at a time) must pass through the recorded state
+// at every frame that is played, and so at every input.
+TEST(Replay, SleepingThroughStillFramesChangesNothing) {
+    long skipped = 0, played = 0;
+    for (long game : {1, 4, 6}) {
+        SCOPED_TRACE(game);
+        const recorded_game record = soak::record_game(20261215, game);
+        game_state gs;
+        null_backend nothing;
+        still_watch watch;
+        start_game_state(gs, record.start_clock_ms);
+        bool still = false;
+        for (std::size_t i = 0; i < record.inputs.size(); ++i) {
+            const frame_input& in = record.inputs[i];
+            if (still && in.quiet()) {
+                ++skipped;
+                continue;
+            }
+            run_frame(gs, in, nothing);
+            still = watch.after_frame(gs, in);
+            ++played;
+            ASSERT_EQ(state_hash(gs), record.hashes[i]) << "frame " << i;
+        }
+    }
+    EXPECT_GT(skipped, 1000) << "the games rest long enough to sleep through (" << played << " played)";
 }
 
 TEST(Replay, ReplayStopsWhereTheGameEnded) {

@@ -300,6 +300,35 @@ TEST_F(Title, OpacitySettlesNear0181BackOnTheTitleScreen) {
     EXPECT_NEAR(title[0].a, 0.181f, 0.0005f);
 }
 
+// The fade after a start ends at 0 once the title cannot be told from gone: the title
+// screen's first step back gives the same opacity from the end of the fade as from
+// anywhere on the way below it, so nothing drawn ever differs.
+TEST_F(Title, TheFadeEndsAtZeroWhereItCanNoLongerShow) {
+    h.gs.game_started = 1;
+    h.gs.title_mode = 0;
+    int frames = 0;
+    float before_zero = 0;
+    while (h.gs.title_alpha != 0 && frames < 2000) {
+        before_zero = h.gs.title_alpha;
+        h.late_steps(false);
+        ++frames;
+    }
+    EXPECT_EQ(h.gs.title_alpha, 0.0f);
+    EXPECT_EQ(frames, 1030) << "about 17 s into a game";
+
+    // Back on the title screen: one step from 0, from the last value the fade held and
+    // from the smallest float give the same bits.
+    for (float start : {0.0f, before_zero, 1e-30f, 1.4e-45f}) {
+        SCOPED_TRACE(start);
+        game_harness back;
+        back.gs.game_started = 1;
+        back.gs.title_mode = 1;
+        back.gs.title_alpha = start;
+        back.late_steps(true);
+        EXPECT_EQ(back.gs.title_alpha, 0.0125f);
+    }
+}
+
 TEST_F(Title, OpacityStaysAtAQuarterBeforeAnyGame) {
     start_at(0);
     for (int frame = 0; frame < 500; ++frame) h.late_steps(true);

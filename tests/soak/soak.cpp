@@ -223,7 +223,17 @@ bool play(std::uint64_t seed, long game, int late_level_every, game_state& gs, A
     return false;
 }
 
+// Where the soak is, for a line written when it runs out of memory.
+long g_game_now = -1;
+long g_frame_now = -1;
+
 }  // namespace
+
+const char* where_now() {
+    static char text[64];
+    std::snprintf(text, sizeof text, "game %ld, frame %ld", g_game_now, g_frame_now);
+    return text;
+}
 
 bool run(const options& opt, totals& sum, failure& failed) {
     const auto began = std::chrono::steady_clock::now();
@@ -231,6 +241,8 @@ bool run(const options& opt, totals& sum, failure& failed) {
         game_state gs;
         watch w;
         std::string broken;
+        g_game_now = game;
+        g_frame_now = 0;
         long last_frame = 0;
         int level = 1;
         bool past_1 = false;
@@ -238,6 +250,8 @@ bool run(const options& opt, totals& sum, failure& failed) {
             ++sum.frames;
             sum.presses += in.left_presses;
             last_frame = frame;
+            g_game_now = game;
+            g_frame_now = frame + 1;  // the frame the soak plays next
             if (gs.level != level) {
                 if (gs.level == level + 1) ++sum.level_ups;
                 if (level == 28 && gs.level == 1) {

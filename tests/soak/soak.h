@@ -48,6 +48,9 @@ struct failure {
 // Runs the games; false at the first broken invariant, with `failed` filled.
 bool run(const options& opt, totals& sum, failure& failed);
 
+// The game and the frame being played, as a few words.
+const char* where_now();
+
 // The command that replays a failure to its frame.
 std::string replay_command(const options& opt, const failure& failed);
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "memory_bound.h"
 #include "soak.h"
 
 namespace {
@@ -67,6 +68,8 @@ int replay_file(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A game takes a few MiB; a step that keeps taking memory ends the soak with a line.
+    bound_memory(512, "nedor_soak", soak::where_now);
     soak::options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
