@@ -379,6 +379,17 @@ def fill_board(game, scene, timeout=60):
     return board
 
 
+def settles_otherwise(game, box, before, timeout=30):
+    """Whether the window's pixels inside box come to rest, within timeout seconds,
+    different from the screenshot `before`. A cleared group's tiles rise through the
+    score's band as they fade (459 frames): the band keeps still again only once they
+    are gone."""
+    def changed():
+        shot = game.wait_still(box, 5)
+        return shot is not None and shot.region(*box) != before.region(*box)
+    return wait_until(changed, timeout, interval=0.3)
+
+
 def clear_group(game, board, scene, prefer=lambda tile: True):
     """Clicks a tile of the smallest group of 2 to 6 on the board, among those with a tile
     that `prefer` accepts if there is one, and checks that the score changes; returns the
@@ -394,13 +405,7 @@ def clear_group(game, board, scene, prefer=lambda tile: True):
     before = game.wait_still(score, 10)
     check(before is not None, "the score did not keep still before the click")
     game.click(*tile_centre(*target, scale, (x, y)))
-
-    def score_changed():
-        shot = game.wait_still(score, 5)
-        return shot is not None and shot.region(*score) != before.region(*score)
-    # The cleared tiles rise through the score's band as they fade (459 frames): the
-    # band keeps still again only once they are gone.
-    if not wait_until(score_changed, 30, interval=0.3):
+    if not settles_otherwise(game, score, before):
         check_picture(False, "a click on %s, the centre of the tile at %s (a group of %d of the board %s), did not "
                       "change the score" % (tile_centre(*target, scale, (x, y)), target, len(group), board_text(board)),
                       Screenshot(game.window), "no-clear")
