@@ -1,6 +1,6 @@
-# Install rules: the game with its menu entry, icons, AppStream metainfo and manual page,
-# in the standard directories under any prefix, and the Debian package made from them
-# (cmake/package.cmake). Works with `cmake --install <build> --prefix <dir>` and with
+# Install rules: the game with its menu entry, icons, AppStream metainfo, manual page,
+# copyright file and changelog, in the standard directories under any prefix, and the
+# Debian package made from them (cmake/package.cmake). Works with `cmake --install <build> --prefix <dir>` and with
 # DESTDIR staging; tests/install/check_install.py checks both and the package.
 #
 #   <prefix>/games/nedor                                    (NEDOR_INSTALL_GAMESDIR)
@@ -8,6 +8,9 @@
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.nedor.Nedor.png, n = 16 ... 256
 #   <prefix>/share/metainfo/org.nedor.Nedor.metainfo.xml
 #   <prefix>/share/man/man6/nedor.6.gz
+#   <prefix>/share/doc/nedor/copyright                      (Debian's copyright format 1.0)
+#   <prefix>/share/doc/nedor/changelog.gz
+# The metainfo's release, the manual page and the changelog carry the project's version.
 if(NOT TARGET nedor)
   return()
 endif()
@@ -32,7 +35,7 @@ install(CODE "
   set(NEDOR_DESKTOP_TEMPLATE \"${CMAKE_CURRENT_SOURCE_DIR}/data/${NEDOR_APP_ID}.desktop.in\")
   set(NEDOR_DESKTOP_FILE \"${NEDOR_DESKTOP_FILE}\")
   set(NEDOR_INSTALL_GAMESDIR \"${NEDOR_INSTALL_GAMESDIR}\")
-  set(NEDOR_WM_CLASS \"nedOr v${PROJECT_VERSION}\")
+  set(NEDOR_WM_CLASS \"${NEDOR_CAPTION}\")
   include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/desktop_entry.cmake\")
 ")
 install(FILES ${NEDOR_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -42,19 +45,62 @@ foreach(size ${NEDOR_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-install(FILES data/${NEDOR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+configure_file(data/${NEDOR_APP_ID}.metainfo.xml.in data/${NEDOR_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/data/${NEDOR_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page, compressed as Debian ships manual pages (man reads it either way).
+# The maintainer of the Debian package, who also signs its changelog. It is whoever
+# builds the package: the default names nobody, at a domain that can never exist
+# (.invalid), and says that a packager sets it.
+set(NEDOR_PACKAGE_MAINTAINER "NEDOR_PACKAGE_MAINTAINER not set <nedor-packager@unset.invalid>"
+    CACHE STRING "Maintainer of the Debian package and signer of its changelog: Name <address>")
+
+# The manual page and the changelog, compressed as Debian ships them (gzip -9, no name
+# or time stamp in the header; man reads the page either way).
 find_program(NEDOR_GZIP gzip REQUIRED)
-set(NEDOR_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/data/nedor.6)
-add_custom_command(
-  OUTPUT ${NEDOR_MANUAL}.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/data/nedor.6 ${NEDOR_MANUAL}
-  COMMAND ${NEDOR_GZIP} -9 -n -f ${NEDOR_MANUAL}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/nedor.6
-  COMMENT "Compressing the manual page")
-add_custom_target(nedor_manual ALL DEPENDS ${NEDOR_MANUAL}.gz)
-install(FILES ${NEDOR_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+configure_file(data/nedor.6.in data/nedor.6 @ONLY)
+configure_file(data/changelog.in data/changelog @ONLY)
+set(NEDOR_COMPRESSED "")
+foreach(name nedor.6 changelog)
+  set(plain ${CMAKE_CURRENT_BINARY_DIR}/data/${name})
+  add_custom_command(
+    OUTPUT ${plain}.gz
+    COMMAND ${NEDOR_GZIP} -9 -n -k -f ${plain}
+    DEPENDS ${plain}
+    COMMENT "Compressing ${name}")
+  list(APPEND NEDOR_COMPRESSED ${plain}.gz)
+endforeach()
+add_custom_target(nedor_compressed_documents ALL DEPENDS ${NEDOR_COMPRESSED})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/data/nedor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/data/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The copyright file, in Debian's machine-readable format: data/copyright.in with the
+# full texts of LICENSE (nedOr's, MIT) and assets/OFL.txt (the glyph strip's, OFL 1.1),
+# and the holder named in LICENSE. nedor_copyright_field writes a text as the format
+# writes a field's continuation lines: each line indented by one space, an empty line
+# as " .".
+function(nedor_copyright_field file out)
+  file(READ ${file} text)
+  string(REGEX REPLACE "\n+$" "" text "${text}")
+  set(before "")
+  while(NOT text STREQUAL before)
+    set(before "${text}")
+    string(REPLACE "\n\n" "\n.\n" text "${text}")
+  endwhile()
+  string(REPLACE "\n" "\n " text " ${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+nedor_copyright_field(${CMAKE_CURRENT_SOURCE_DIR}/LICENSE NEDOR_MIT_TEXT)
+nedor_copyright_field(${CMAKE_CURRENT_SOURCE_DIR}/assets/OFL.txt NEDOR_OFL_TEXT)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
+  message(FATAL_ERROR "LICENSE names no holder in a line \"Copyright (c) <year> <holder>\"")
+endif()
+set(NEDOR_COPYRIGHT "${CMAKE_MATCH_1}")
+configure_file(data/copyright.in data/copyright @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/assets/OFL.txt)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 
@@ -62,9 +108,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 # into folders of their own, validate what landed there, start the installed game in
 # the X server named by DISPLAY and build the package.
 if(BUILD_TESTING)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # On Debian's own python3, whose python3-debian reads the copyright file and the
+  # changelog as Debian does (a python3 earlier on the PATH may lack it).
+  find_program(NEDOR_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
   add_test(NAME install_check
-           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.py
+           COMMAND ${NEDOR_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.py
                    --build-dir ${CMAKE_BINARY_DIR} --source-dir ${CMAKE_CURRENT_SOURCE_DIR}
                    --cmake ${CMAKE_COMMAND} --cpack ${CMAKE_CPACK_COMMAND}
                    --version ${PROJECT_VERSION})

@@ -3,17 +3,17 @@
 # gives nedor_<version>_<architecture>.deb. Its library dependencies are read from the
 # executable by dpkg-shlibdeps (package dpkg-dev); it installs under /usr, the game in
 # /usr/games, and needs no maintainer scripts: the menu and the icon theme pick up new
-# files through the triggers of the packages that own their caches.
-
-set(NEDOR_PACKAGE_MAINTAINER "The nedOr developers <packages@nedor.org>"
-    CACHE STRING "Maintainer field of the Debian package")
+# files through the triggers of the packages that own their caches. Its copyright file
+# and changelog are those of the install rules, in /usr/share/doc/nedor. The maintainer
+# is the cache variable NEDOR_PACKAGE_MAINTAINER (cmake/install.cmake), which a packager
+# sets:
+#   cmake --preset default -DNEDOR_PACKAGE_MAINTAINER="Name <address>"
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nedor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The nedOr developers")
 set(CPACK_PACKAGE_CONTACT "${NEDOR_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://nedor.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade puzzle game of linked coloured tiles")
 # The package description's long part, wrapped as a Debian description is; CPack indents
 # it and marks the empty line.

@@ -20,8 +20,9 @@ NEDOR_PACKAGES=(
   # a small window manager for the window-event tests
   twm
   # the install checks and the Debian package: the menu entry's and the metainfo's
-  # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack
-  desktop-file-utils appstream groff-base man-db dpkg-dev file
+  # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack,
+  # Debian's checker of packages, and the reader of copyright files and changelogs
+  desktop-file-utils appstream groff-base man-db dpkg-dev file lintian python3-debian
 )
 
 missing=()

@@ -11,14 +11,16 @@
 
 #include <cstdint>
 
+#include <nedor_version.h>
+
 #include "base/frame_input.h"
 
 namespace nedor {
 
 struct game_state;
 
-// The window's caption.
-constexpr const char* WINDOW_CAPTION = "nedOr v1.4";
+// The window's caption, "nedOr v" and the version.
+constexpr const char* WINDOW_CAPTION = NEDOR_CAPTION;
 
 // What one pass of the loop did, for a measuring tool that watches the loop.
 struct frame_report {

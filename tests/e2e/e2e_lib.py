@@ -20,7 +20,9 @@ import tempfile
 import time
 import zlib
 
-CAPTION = "nedOr v1.4"
+# The window's caption, "nedOr v" and the version: CTest passes the one the build made
+# from the project's version (CMakeLists.txt).
+CAPTION = os.environ.get("NEDOR_CAPTION", "")
 WIDTH = 600
 HEIGHT = 800
 

@@ -8,6 +8,7 @@ from e2e_lib import CAPTION, HEIGHT, WIDTH, Game, check, require_display, run_te
 
 def body(nedor):
     require_display()
+    check(CAPTION, "NEDOR_CAPTION, the caption the window must bear, is not set (CTest sets it)")
     with Game(nedor) as game:
         window = game.find_window()
         properties = tool("xprop", "-id", str(window), "WM_NAME", "_NET_WM_NAME", "WM_NORMAL_HINTS")

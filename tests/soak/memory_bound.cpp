@@ -18,6 +18,7 @@
 
 namespace nedor {
 
+#ifndef NEDOR_UNDER_ASAN
 namespace {
 
 std::size_t g_mebibytes = 0;
@@ -38,6 +39,7 @@ void out_of_bound() {
 }
 
 }  // namespace
+#endif
 
 void bound_memory(std::size_t mebibytes, const char* program, const char* (*where)()) {
 #ifndef NEDOR_UNDER_ASAN
