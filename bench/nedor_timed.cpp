@@ -48,6 +48,10 @@ struct first_frame final : nedor::frame_watcher {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: nedor_timed [--first-frame]\n");
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) {
         first_frame watch;
         return nedor::run_program(&watch);

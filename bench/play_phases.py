@@ -24,7 +24,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import e2e_lib  # noqa: E402
 
 BUDGET_MS = 1000.0 / 60.0
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def rss_anon_mib(pid):
@@ -36,9 +35,16 @@ def rss_anon_mib(pid):
 
 
 def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    """The CPU time of all the process's threads, to the nanosecond (the scheduler's own
+    count; /proc/PID/stat counts in hundredths of a second, too coarse for a still game)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended just now
+    return total / 1e9
 
 
 class Phases:
@@ -60,6 +66,19 @@ class Phases:
         self.marks.append((name, begin, self.now(), cpu_seconds(self.game.proc.pid) - cpu0))
 
 
+def wait_for_stillness(game, timeout=120.0):
+    """Waits until the game has gone still: a second in which it used under 0.1 % of a core
+    (a game that steps at rest uses about 1 %, a still one sleeps). On a loaded machine the
+    rules' 17 s take longer."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        before = cpu_seconds(game.proc.pid)
+        time.sleep(1.0)
+        if cpu_seconds(game.proc.pid) - before < 0.001:
+            return
+    raise e2e_lib.TestFailure("the game did not go still within %.0f s" % timeout)
+
+
 def play_once(path, rng):
     with e2e_lib.WindowManager(), e2e_lib.Game(path) as game:
         game.find_window()
@@ -74,7 +93,7 @@ def play_once(path, rng):
         phases.measure("fill", 3.0)
         # The last title drops fade, the board settles, and 17 s into the game the title's
         # fade ends: from then on the board at rest is still.
-        time.sleep(17.0)
+        wait_for_stillness(game)
         phases.measure("rest", 10.0)
 
         def click_a_tile():
@@ -83,7 +102,7 @@ def play_once(path, rng):
         memory["board at rest"] = rss_anon_mib(game.proc.pid)
         phases.measure("play", 10.0, click_a_tile)
         memory["after play"] = rss_anon_mib(game.proc.pid)
-        time.sleep(10.0)  # the cleared tiles rise and fade for about 7.7 s
+        wait_for_stillness(game)  # the cleared tiles rise and fade for about 7.7 s
         e2e_lib.tool("xdotool", "windowminimize", "--sync", str(game.window))
         time.sleep(0.5)
         phases.measure("minimised", 10.0)
@@ -137,7 +156,7 @@ def main():
                             sum(1 for w in work if w > BUDGET_MS), cpu, statistics.median(flip) if flip else 0))
         # Median over the runs of each figure.
         med = [statistics.median(r[i] for r in per_run) for i in range(8)]
-        print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.2f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
+        print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.3f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
     print("(medians of %d runs; work = the frame loop's time minus its pacing sleep)" % runs)
     for moment in ("title", "board at rest", "after play"):
         print("RssAnon %-13s %6.1f MiB" % (moment, statistics.median(memory[moment] for results, memory in played)))

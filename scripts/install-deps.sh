@@ -8,6 +8,7 @@ NEDOR_PACKAGES=(
   # building
   build-essential cmake ninja-build pkg-config
   libglfw3-dev libglew-dev libpng-dev zlib1g-dev libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
+  libxrandr-dev  # GLFW's native X11 header includes it: the window reads its frame from the window tree
   libgtest-dev libbenchmark-dev libpcg-cpp-dev
   # the glyph-strip generator
   libfreetype-dev fonts-comfortaa

@@ -13,6 +13,7 @@
 #include "game/still_watch.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
+#include "program/fatal_signal.h"
 #include "window/window.h"
 
 namespace nedor {
@@ -38,6 +39,7 @@ std::uint32_t clock_ms() {
 }  // namespace
 
 int run_program(frame_watcher* watcher) {
+    report_fatal_signals();
     keep_freed_memory();
 
     std::string error;

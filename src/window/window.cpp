@@ -9,23 +9,35 @@
 // Places are scaled from window pixels to the scene's.
 //
 // Things the window system can do to the game, and what the game does about them:
-//   - a work area smaller than 600 x 800: the window opens at the largest 3 : 4 size that
+//   - a desktop that scales (a content scale above 1, from Xft.dpi on X11): the window
+//     opens at the scene's size times the scale, where the work area holds it;
+//   - a work area too small for that: the window opens at the largest 3 : 4 size that
 //     fits (window_fit.h) and the scene is drawn scaled to it;
+//   - a window manager that frames the window without saying how large the frame is, or
+//     places it partly off the work area: once placed, the window is shrunk or moved
+//     until the whole client area is on the work area;
+//   - a window manager that forces a size of another shape: the scene is drawn at the
+//     largest 3 : 4 size inside the window, centred, with bars of the background's colour;
 //   - the display going away: one line of ours on stderr and exit code 1, at once;
 //   - a window manager that died and left its marker on the root window: the stale marker
 //     is taken off before GLFW starts (GLFW 3.3 would otherwise stop on an assertion);
-//   - no OpenGL 2.0: one line that says so, with the driver's own words after it.
+//   - no OpenGL 2.0 context to be had: one line with GLFW's own description of why.
 #include "window/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "values/constants.h"
 
@@ -63,12 +75,17 @@ void on_iconify(GLFWwindow* window, int iconified) {
 
 void on_framebuffer_size(GLFWwindow* window, int, int) { events_of(window).picture_lost = true; }
 
-void on_window_size(GLFWwindow* window, int width, int height) { events_of(window).size = {width, height}; }
+// A new size maps the pointer anew (a scene letterboxed in a window forced to another shape
+// moves): the next press asks where the pointer is.
+void on_window_size(GLFWwindow* window, int width, int height) {
+    events_of(window).size = {width, height};
+    events_of(window).pointer_stale = true;
+}
 
 // Motion keeps the pointer current between presses, in the order of events.
 void on_cursor(GLFWwindow* window, double x, double y) {
     window_events& events = events_of(window);
-    pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
+    events.pointer_on_scene = pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
     events.pointer_stale = false;
 }
 
@@ -88,7 +105,7 @@ void read_pointer(GLFWwindow* window) {
     window_events& events = events_of(window);
     double x = 0, y = 0;
     glfwGetCursorPos(window, &x, &y);
-    pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
+    events.pointer_on_scene = pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
     events.pointer_stale = false;
 }
 
@@ -96,6 +113,7 @@ void on_mouse_button(GLFWwindow* window, int button, int action, int /*mods*/) {
     if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
     window_events& events = events_of(window);
     if (events.pointer_stale) read_pointer(window);
+    if (!events.pointer_on_scene) return;  // on a bar beside a letterboxed scene: no press
     ++events.input.left_presses;
     events.input.press_x = events.pointer_x;
     events.input.press_y = events.pointer_y;
@@ -154,10 +172,62 @@ void forget_stale_window_manager() {
     XCloseDisplay(display);
 }
 
-// Whether a failed window creation was the context: no OpenGL 2.0 to be had.
-bool context_failure(const glfw_error& e) {
-    if (e.code == GLFW_VERSION_UNAVAILABLE || e.code == GLFW_API_UNAVAILABLE) return true;
-    return e.text.find("context") != std::string::npos || e.text.find("GLX") != std::string::npos;
+// The frame a reparenting window manager put around the window, measured from the window
+// tree: the window's outermost ancestor below the root is the frame. False when the window
+// has no such ancestor (no window manager, or one that draws no frame of its own).
+bool measure_frame(Display* display, Window window, frame_extents& out) {
+    XErrorHandler previous = XSetErrorHandler(note_x_error);
+    g_x_request_failed = false;
+    bool found = false;
+    Window top = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) break;
+        if (children != nullptr) XFree(children);
+        if (parent == None || parent == root) {
+            found = top != window;
+            break;
+        }
+        top = parent;
+    }
+    XWindowAttributes frame, client;
+    Window child = None;
+    int client_x = 0, client_y = 0;
+    frame_extents measured;
+    if (found && XGetWindowAttributes(display, top, &frame) != 0 && XGetWindowAttributes(display, window, &client) != 0 &&
+        XTranslateCoordinates(display, window, frame.root, 0, 0, &client_x, &client_y, &child) != 0) {
+        // The frame's position is that of its outer border corner; its size leaves the
+        // border out.
+        const int frame_right = frame.x + frame.width + 2 * frame.border_width;
+        const int frame_bottom = frame.y + frame.height + 2 * frame.border_width;
+        measured = {client_x - frame.x, client_y - frame.y, frame_right - (client_x + client.width),
+                    frame_bottom - (client_y + client.height)};
+    } else {
+        found = false;
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!found || g_x_request_failed) return false;
+    out = measured;
+    return true;
+}
+
+double seconds_now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits until `done` holds or `seconds` have passed; says whether it held. The window
+// manager answers our requests in its own time; the events it sends meanwhile wait in the
+// queue for the first frame.
+template <class Done>
+bool wait_for(Done done, double seconds) {
+    const double deadline = seconds_now() + seconds;
+    for (;;) {
+        if (done()) return true;
+        if (seconds_now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace
@@ -181,11 +251,14 @@ bool game_window::open(const char* caption, std::string& error) {
     }
     glfw_started_ = true;
 
+    // The scene at the desktop's scale (from Xft.dpi on X11), within the work area.
     window_size size{SCREEN_WIDTH, SCREEN_HEIGHT};
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
         int x = 0, y = 0, width = 0, height = 0;
         glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
-        if (width > 0 && height > 0) size = fit_window({width, height});
+        float scale_x = 1, scale_y = 1;
+        glfwGetMonitorContentScale(monitor, &scale_x, &scale_y);
+        if (width > 0 && height > 0) size = fit_window({width, height}, std::min(scale_x, scale_y));
     }
 
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
@@ -199,13 +272,11 @@ bool game_window::open(const char* caption, std::string& error) {
 
     window_ = glfwCreateWindow(size.width, size.height, caption, nullptr, nullptr);
     if (window_ == nullptr) {
-        if (context_failure(last_glfw_error()))
-            error = "cannot open a window: this display offers no OpenGL 2.0 context (" + last_glfw_error().text + ")";
-        else
-            error = "cannot open a window: " + last_glfw_error().text;
+        // GLFW's own words: the same failure may be a display without OpenGL 2.0 or a
+        // driver that could not be loaded (short of memory), and only they can tell.
+        error = "cannot open a window with an OpenGL 2.0 context: " + last_glfw_error().text;
         return false;
     }
-    fit_frame_into_work_area();
 
     glfwSetWindowUserPointer(window_, &events_);
     glfwSetWindowRefreshCallback(window_, on_refresh);
@@ -218,6 +289,8 @@ bool game_window::open(const char* caption, std::string& error) {
     glfwSetWindowCloseCallback(window_, on_close);
     glfwSetKeyCallback(window_, on_key);
     glfwSetMouseButtonCallback(window_, on_mouse_button);
+    keep_on_work_area();
+    glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
     read_pointer(window_);
 
     glfwMakeContextCurrent(window_);
@@ -225,22 +298,50 @@ bool game_window::open(const char* caption, std::string& error) {
     return true;
 }
 
-// Once the window exists its decorations are known (where the window manager tells):
-// if the window with them does not fit the work area, it shrinks until it does.
-void game_window::fit_frame_into_work_area() {
+// The client area as it is on the screen now, in the root window's pixels.
+pixel_rect game_window::client_rect() const {
+    pixel_rect r{0, 0, 0, 0};
+    glfwGetWindowPos(window_, &r.x, &r.y);
+    glfwGetWindowSize(window_, &r.width, &r.height);
+    return r;
+}
+
+// Once the window manager has placed and framed the window, the whole client area must be
+// on the work area: a manager that fits a window to the screen without knowing the frame
+// it will add, or places it partly off the screen, has the window shrunk (keeping 3 : 4)
+// or moved until it is. The frame is the one the manager reports, or else the one its
+// window tree shows. A manager may read a requested position as the frame's rather than
+// the client area's: what it did with one request corrects the next.
+void game_window::keep_on_work_area() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     if (monitor == nullptr) return;
-    int x = 0, y = 0, width = 0, height = 0;
-    glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
-    int left = 0, top = 0, right = 0, bottom = 0;
-    glfwGetWindowFrameSize(window_, &left, &top, &right, &bottom);
-    int client_width = 0, client_height = 0;
-    glfwGetWindowSize(window_, &client_width, &client_height);
-    if (width <= 0 || height <= 0) return;
-    if (client_width + left + right <= width && client_height + top + bottom <= height) return;
-    const window_size fitted = fit_window({width - left - right, height - top - bottom});
-    glfwSetWindowSizeLimits(window_, fitted.width, fitted.height, fitted.width, fitted.height);
-    glfwSetWindowSize(window_, fitted.width, fitted.height);
+    wait_for([this] { return glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE; }, PLACING_SECONDS);
+    int shift_x = 0, shift_y = 0;  // what the manager adds to a position we ask for
+    for (int round = 0; round < PLACING_ROUNDS; ++round) {
+        pixel_rect work{0, 0, 0, 0};
+        glfwGetMonitorWorkarea(monitor, &work.x, &work.y, &work.width, &work.height);
+        if (work.width <= 0 || work.height <= 0) return;
+        frame_extents frame;
+        glfwGetWindowFrameSize(window_, &frame.left, &frame.top, &frame.right, &frame.bottom);
+        if (frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0)
+            measure_frame(glfwGetX11Display(), glfwGetX11Window(window_), frame);
+        const pixel_rect now = client_rect();
+        const pixel_rect wanted = place_in_work_area(now, frame, work);
+        if (wanted == now) return;
+        if (wanted.width != now.width || wanted.height != now.height) {
+            glfwSetWindowSizeLimits(window_, wanted.width, wanted.height, wanted.width, wanted.height);
+            glfwSetWindowSize(window_, wanted.width, wanted.height);
+        }
+        const bool moving = wanted.x != now.x || wanted.y != now.y;
+        const int asked_x = wanted.x - shift_x, asked_y = wanted.y - shift_y;
+        if (moving) glfwSetWindowPos(window_, asked_x, asked_y);
+        wait_for([&] { return client_rect() == wanted; }, PLACING_SECONDS);
+        if (moving) {
+            const pixel_rect got = client_rect();
+            shift_x += got.x - wanted.x;
+            shift_y += got.y - wanted.y;
+        }
+    }
 }
 
 void game_window::poll_events() { glfwPollEvents(); }
@@ -254,10 +355,16 @@ frame_input game_window::take_input(std::uint32_t clock_ms) {
     return in;
 }
 
+// The scene keeps its 3 : 4 shape in a window of any size: it takes the largest such
+// rectangle, centred; a window of another shape (one the window manager forced on it) has
+// the rest cleared to the background's colour, the clear colour of the set-up.
 void game_window::set_viewport() {
     int width = 0, height = 0;
     glfwGetFramebufferSize(window_, &width, &height);
-    glViewport(0, 0, width, height);
+    const pixel_rect scene = scene_in_window({width, height});
+    if (scene.width != width || scene.height != height) glClear(GL_COLOR_BUFFER_BIT);
+    // OpenGL counts the viewport's rows from the bottom.
+    glViewport(scene.x, height - scene.y - scene.height, scene.width, scene.height);
 }
 
 void game_window::flip() { glfwSwapBuffers(window_); }

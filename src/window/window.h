@@ -1,6 +1,7 @@
-// The window and input service: one 600 x 800 window (smaller, of the same shape, on a
-// screen too small for it) with a double-buffered OpenGL 2.0 context, and the input its
-// events gather for the next frame.
+// The window and input service: one 600 x 800 window (larger on a desktop that scales,
+// smaller on a screen too small for it, always of the same shape, and kept on the work
+// area) with a double-buffered OpenGL 2.0 context, and the input its events gather for
+// the next frame.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct window_events {
     frame_input input;         // presses, Escape presses and close requests since the last take
     int pointer_x = 0;         // the pointer as the last motion left it, in the scene's pixels
     int pointer_y = 0;
+    bool pointer_on_scene = false;  // the pointer is on the scene, not on a bar or outside
     bool pointer_stale = true;  // the window moved since: the pointer must be asked for
     bool picture_lost = true;  // the window needs its picture drawn again
     bool minimised = false;
@@ -38,7 +40,7 @@ public:
 
     void poll_events();            // handles the events that have arrived
     void wait_events();            // sleeps until an event arrives, then handles it
-    void set_viewport();           // viewport from the framebuffer size (high-density safe)
+    void set_viewport();           // the scene's 3 : 4 place in the framebuffer; any bars cleared
     void flip();                   // present the back buffer (vsync where the driver allows)
 
     // What the events gathered since the last take, with the clock's reading for the
@@ -52,7 +54,14 @@ public:
     bool take_picture_lost();
 
 private:
-    void fit_frame_into_work_area();
+    // How long the window manager gets to place the window or to answer a request, and
+    // how many requests it gets, before the window stays where the manager put it.
+    static constexpr double PLACING_SECONDS = 0.5;
+    static constexpr int PLACING_ROUNDS = 3;
+
+    void keep_on_work_area();
+    pixel_rect client_rect() const;
+
     GLFWwindow* window_ = nullptr;
     window_events events_;
     bool glfw_started_ = false;

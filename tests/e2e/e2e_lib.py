@@ -11,6 +11,7 @@ import colorsys
 import ctypes
 import ctypes.util
 import os
+import resource
 import signal
 import struct
 import subprocess
@@ -98,10 +99,12 @@ class Game:
     """The game as a child process in its own process group, with stdout and stderr in
     files (a pipe nobody reads could stall it)."""
 
-    def __init__(self, path, env=None, args=()):
+    def __init__(self, path, env=None, args=(), limits=None):
+        """limits: resource limits for the game's process, {resource.RLIMIT_AS: bytes, ...}."""
         self.path = path
         self.env = env
         self.args = list(args)
+        self.limits = dict(limits or {})
         self.proc = None
         self.window = None
         self._out = None
@@ -110,8 +113,12 @@ class Game:
     def __enter__(self):
         self._out = tempfile.TemporaryFile()
         self._err = tempfile.TemporaryFile()
+        def apply_limits():
+            for which, value in self.limits.items():
+                resource.setrlimit(which, (value, value))
         self.proc = subprocess.Popen([self.path] + self.args, stdin=subprocess.DEVNULL, stdout=self._out,
-                                     stderr=self._err, env=self.env, start_new_session=True)
+                                     stderr=self._err, env=self.env, start_new_session=True,
+                                     preexec_fn=apply_limits if self.limits else None)
         return self
 
     def __exit__(self, *exc):
@@ -196,11 +203,11 @@ class Game:
         send_close_request(self.window)
 
 
-def tile_centre(column, row, scale=1.0):
+def tile_centre(column, row, scale=1.0, origin=(0, 0)):
     """The pixel at the centre of a settled tile of the board, in a window showing the
-    600 x 800 scene `scale` times its size."""
-    return (int((column * TILE_SIZE - BOARD_SHIFT) * scale),
-            int((HEIGHT - 0.65 * TILE_SIZE - row * TILE_SIZE) * scale))
+    600 x 800 scene `scale` times its size with its top-left corner at `origin`."""
+    return (origin[0] + int((column * TILE_SIZE - BOARD_SHIFT) * scale),
+            origin[1] + int((HEIGHT - 0.65 * TILE_SIZE - row * TILE_SIZE) * scale))
 
 
 def _mix(a, b, t):
@@ -226,14 +233,27 @@ def excess(pixel, reference):
     return tuple(p - r for p, r in zip(pixel, reference))
 
 
-def window_geometry(window):
-    """(width, height, map state) of the window as xwininfo reports it."""
+def window_info(window):
+    """What xwininfo reports of the window, by its names ("Width", "Map State", ...)."""
     info = {}
     for line in tool("xwininfo", "-id", str(window)).splitlines():
         key, sep, value = line.strip().partition(":")
         if sep:
             info[key.strip()] = value.strip()
+    return info
+
+
+def window_geometry(window):
+    """(width, height, map state) of the window as xwininfo reports it."""
+    info = window_info(window)
     return int(info["Width"]), int(info["Height"]), info.get("Map State")
+
+
+def window_on_root(window):
+    """(x, y, width, height) of the window's client area in the root window's pixels."""
+    info = window_info(window)
+    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]), int(info["Width"]),
+            int(info["Height"]))
 
 
 # --- Reading the board off a screenshot: level 1's colours by hue, empty places by the
@@ -258,27 +278,28 @@ def hue_distance(a, b):
     return min(d, 360 - d)
 
 
-def light_at(shot, x, y, scale=1.0):
+def light_at(shot, x, y, scale=1.0, origin=(0, 0)):
     """The pixel without what the warm glow adds at its height."""
-    return tuple(p - g for p, g in zip(shot.pixel(x, y), glow_at(y / scale)))
+    return tuple(p - g for p, g in zip(shot.pixel(x, y), glow_at((y - origin[1]) / scale)))
 
 
-def read_place(shot, x, y, scale=1.0):
+def read_place(shot, x, y, scale=1.0, origin=(0, 0)):
     """None for an empty place, the palette colour's name for a tile, or a description of
     a pixel that is neither."""
     pixel = shot.pixel(x, y)
-    if close_to(pixel, backdrop_at(y / scale), EMPTY_TOLERANCE):
+    if close_to(pixel, backdrop_at((y - origin[1]) / scale), EMPTY_TOLERANCE):
         return None
-    hue, saturation = hue_of(light_at(shot, x, y, scale))
+    hue, saturation = hue_of(light_at(shot, x, y, scale, origin))
     name = min(PALETTE_HUES, key=lambda n: hue_distance(hue, PALETTE_HUES[n]))
     if saturation < MIN_SATURATION or hue_distance(hue, PALETTE_HUES[name]) > HUE_TOLERANCE:
         return "?%s hue %.0f" % (pixel, hue)
     return name
 
 
-def read_board(shot, scale=1.0):
+def read_board(shot, scale=1.0, origin=(0, 0)):
     """Each place of the board: None when empty, else the name of its tile's colour."""
-    return {(c, r): read_place(shot, *tile_centre(c, r, scale), scale=scale) for c in COLUMNS for r in ROWS}
+    return {(c, r): read_place(shot, *tile_centre(c, r, scale, origin), scale=scale, origin=origin)
+            for c in COLUMNS for r in ROWS}
 
 
 def board_text(board):
@@ -316,6 +337,81 @@ def groups(board):
         if len(group) > 1:
             found.append(group)
     return found
+
+
+# --- Playing on a scene drawn anywhere in the window, at any scale: `scene` is the
+# scene's (x, y, width, height) in the window's pixels.
+
+SCORE_HEIGHT = 80  # the score line's band at the top of the scene
+
+
+SKY_TOLERANCE = 8
+
+
+def check_sky(shot, scene):
+    """Checks that the sky's gradient runs from its top colour to its bottom colour over
+    the scene's height, just inside its left edge (where only the sky and the glow are
+    drawn): the scene is drawn at the scene's place and scale, not stretched."""
+    x, y, width, height = scene
+    scale = width / WIDTH
+    for row in (2, height // 2, height - 3):
+        pixel, expected = shot.pixel(x + 3, y + row), backdrop_at(row / scale)
+        check_picture(close_to(pixel, expected, SKY_TOLERANCE),
+                      "the sky at window row %d is %s, expected %s: the scene is not drawn at %s"
+                      % (y + row, pixel, tuple(round(c) for c in expected), scene), shot, "sky")
+
+
+def fill_board(game, scene, timeout=60):
+    """Starts a game with a click on the scene's middle and waits until the board is full
+    and still; returns the board read off the picture."""
+    x, y, width, height = scene
+    scale, origin = width / WIDTH, (x, y)
+    game.click(x + width // 2, y + height // 2)
+    board = None
+
+    def full():
+        nonlocal board
+        shot = game.wait_still((x, y, x + int(512 * scale), y + height), timeout * 0.75)
+        if shot is None:
+            return False
+        board = read_board(shot, scale, origin)
+        return all(place is not None and not place.startswith("?") for place in board.values())
+    check(wait_until(full, timeout, interval=0.5), "the board did not fill: %s"
+          % (board_text(board) if board else "no still picture"))
+    return board
+
+
+def settles_otherwise(game, box, before, timeout=30):
+    """Whether the window's pixels inside box come to rest, within timeout seconds,
+    different from the screenshot `before`. A cleared group's tiles rise through the
+    score's band as they fade (459 frames): the band keeps still again only once they
+    are gone."""
+    def changed():
+        shot = game.wait_still(box, 5)
+        return shot is not None and shot.region(*box) != before.region(*box)
+    return wait_until(changed, timeout, interval=0.3)
+
+
+def clear_group(game, board, scene, prefer=lambda tile: True):
+    """Clicks a tile of the smallest group of 2 to 6 on the board, among those with a tile
+    that `prefer` accepts if there is one, and checks that the score changes; returns the
+    tile clicked."""
+    x, y, width, _ = scene
+    scale = width / WIDTH
+    score = (x, y, x + width, y + int(SCORE_HEIGHT * scale))
+    small = sorted((g for g in groups(board) if len(g) <= 6), key=len)
+    check(small, "no group of 2 to 6 on the board %s" % board_text(board))
+    preferred = [g for g in small if any(prefer(tile) for tile in g)]
+    group = (preferred or small)[0]
+    target = min((tile for tile in group if prefer(tile)), default=min(group))
+    before = game.wait_still(score, 10)
+    check(before is not None, "the score did not keep still before the click")
+    game.click(*tile_centre(*target, scale, (x, y)))
+    if not settles_otherwise(game, score, before):
+        check_picture(False, "a click on %s, the centre of the tile at %s (a group of %d of the board %s), did not "
+                      "change the score" % (tile_centre(*target, scale, (x, y)), target, len(group), board_text(board)),
+                      Screenshot(game.window), "no-clear")
+    return target
 
 
 
@@ -462,8 +558,11 @@ class OwnDisplay:
     picks itself; `env` is the environment for programs that should use it. Leaving the
     block stops the server (if the test has not already killed it)."""
 
-    def __init__(self, width=1024, height=900):
+    def __init__(self, width=1024, height=900, resources=None):
+        """resources: X resources for the root window's RESOURCE_MANAGER, as a
+        desktop's settings daemon leaves them ({"Xft.dpi": 192} for a desktop scaled by 2)."""
         self.size = "%dx%dx24" % (width, height)
+        self.resources = dict(resources or {})
         self.proc = None
         self.display = None
         self._fd_file = None
@@ -487,6 +586,10 @@ class OwnDisplay:
         os.close(read_end)
         check(number.strip().isdigit(), "Xvfb gave no display number (%r)" % number)
         self.display = ":" + number.strip().decode()
+        if self.resources:
+            text = "".join("%s:\t%s\n" % item for item in self.resources.items())
+            on_display(self.display, tool, "xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                       "RESOURCE_MANAGER", text)
         return self
 
     @property

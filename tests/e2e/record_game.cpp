@@ -20,11 +20,17 @@ struct recorder final : nedor::frame_watcher {
     }
 };
 
+constexpr const char* USAGE = "usage: nedor_record_game FILE\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", USAGE);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: nedor_record_game FILE\n");
+        std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
     recorder watch;

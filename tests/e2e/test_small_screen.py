@@ -8,14 +8,11 @@ at its scaled centre; a click on the scaled centre of a tile of a small group cl
 (the score changes), and Escape ends the game with 0."""
 
 import os
-import time
 
-from e2e_lib import (HEIGHT, WIDTH, Game, OwnDisplay, backdrop_at, board_text, check, close_to, groups,
-                     read_board, run_test, tile_centre, wait_until, window_geometry)
+from e2e_lib import WIDTH, Game, OwnDisplay, check, check_sky, clear_group, fill_board, run_test, window_geometry
 
 SCREEN = (1024, 600)
 EXPECTED = (450, 600)
-SKY_TOLERANCE = 8
 
 
 def body(nedor):
@@ -28,34 +25,10 @@ def body(nedor):
             check((width, height) == EXPECTED, "window %d x %d on a %d x %d screen, expected %d x %d"
                   % (width, height, SCREEN[0], SCREEN[1], EXPECTED[0], EXPECTED[1]))
             scale = width / WIDTH
-            # Left of the board, where only the sky and the glow are drawn.
-            for y in (2, height // 2, height - 3):
-                check(close_to(first.pixel(3, y), backdrop_at(y / scale), SKY_TOLERANCE),
-                      "the sky at window row %d is %s, expected %s: the scene is not scaled to the window"
-                      % (y, first.pixel(3, y), tuple(round(c) for c in backdrop_at(y / scale))))
+            check_sky(first, (0, 0, width, height))
 
-            game.click(width // 2, height // 2)
-            board = None
-
-            def full():
-                nonlocal board
-                shot = game.wait_still((0, 0, int(512 * scale), height), 45)
-                if shot is None:
-                    return False
-                board = read_board(shot, scale)
-                return all(place is not None and not place.startswith("?") for place in board.values())
-            check(wait_until(full, 60, interval=0.5), "the scaled board did not fill: %s"
-                  % (board_text(board) if board else "no still picture"))
-
-            small = sorted((g for g in groups(board) if len(g) <= 6), key=len)
-            check(small, "no group of 2 to 6 on the board %s" % board_text(board))
-            before = game.wait_still((0, 0, width, int(80 * scale)), 10)
-            target = min(small[0])
-            game.click(*tile_centre(*target, scale))
-            changed = wait_until(lambda: game.wait_still((0, 0, width, int(80 * scale)), 5).region(
-                0, 0, width, int(80 * scale)) != before.region(0, 0, width, int(80 * scale)), 8, interval=0.3)
-            check(changed, "a click on the scaled centre of the tile at %s (a group of %d) did not change the score"
-                  % (target, len(small[0])))
+            board = fill_board(game, (0, 0, width, height))
+            target = clear_group(game, board, (0, 0, width, height))
             game.press_key("Escape")
             check(game.wait_exit(5) == 0, "Escape did not end the game with 0")
             print("window %d x %d, scene scaled by %.3f, a click on %s cleared its group" % (width, height, scale, target))

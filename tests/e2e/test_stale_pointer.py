@@ -12,7 +12,7 @@ import os
 import time
 
 from e2e_lib import (HEIGHT, WIDTH, Game, OwnDisplay, WindowManager, board_text, check, groups, read_board,
-                     run_test, tile_centre, tool, wait_until)
+                     run_test, settles_otherwise, tile_centre, tool)
 
 PARK_X = 560  # over the meter: a click there does nothing
 STILL_BOX = (0, 0, 512, HEIGHT)
@@ -52,9 +52,7 @@ def body(nedor):
         tool("xdotool", "windowmove", "--sync", str(window), str(x0 + PARK_X - tx), str(y0))
         time.sleep(0.5)
         tool("xdotool", "click", "1")  # where the pointer is, without moving it
-        changed = wait_until(lambda: game.wait_still(SCORE_BOX, 5).region(*SCORE_BOX) != before.region(*SCORE_BOX),
-                             6, interval=0.3)
-        check(changed, "the click after the window moved under the pointer did not clear the group at %s" % (target,))
+        check(settles_otherwise(game, SCORE_BOX, before), "the click after the window moved under the pointer did not clear the group at %s" % (target,))
         game.press_key("Escape")
         check(game.wait_exit(5) == 0, "Escape did not end the game with 0")
         print("the window moved %d px under the pointer; the click cleared the group at %s" % (PARK_X - tx, target))

@@ -30,9 +30,11 @@ bool number(const char* text, long long& out) {
     return errno == 0 && end != text && *end == '\0' && out >= 0;
 }
 
+constexpr const char* USAGE =
+    "usage: nedor_soak [--games N] [--seed S] [--first G] [--late-every K] [--until F] | --replay FILE\n";
+
 int usage(const char* why) {
-    std::fprintf(stderr, "nedor_soak: %s\nusage: nedor_soak [--games N] [--seed S] [--first G] [--late-every K] "
-                         "[--until F] | --replay FILE\n", why);
+    std::fprintf(stderr, "nedor_soak: %s\n%s", why, USAGE);
     return 2;
 }
 
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
     soak::options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::printf("%s", USAGE);
+            return 0;
+        }
         if (arg == "--replay") {
             if (i + 1 >= argc) return usage("--replay needs a file");
             return replay_file(argv[i + 1]);

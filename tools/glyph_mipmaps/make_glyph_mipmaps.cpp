@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -87,8 +88,13 @@ std::vector<decoded_image> automatic_levels(const decoded_image& strip) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: make_glyph_mipmaps <glyph-strip.png> <output.png>\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", usage);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_glyph_mipmaps <glyph-strip.png> <output.png>\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     try {

@@ -327,8 +327,13 @@ void write_png(const std::string& path, const std::vector<unsigned char>& rgba) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: make_glyph_strip <font.ttf> <out.png>\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", usage);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_glyph_strip <font.ttf> <out.png>\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     try {

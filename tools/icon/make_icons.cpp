@@ -242,8 +242,13 @@ void make_icons(const std::filesystem::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: make_icons <output-directory>\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", usage);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icons <output-directory>\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     try {

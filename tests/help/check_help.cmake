@@ -1,0 +1,28 @@
+# Every developer tool answers --help with its usage: exit status 0, "usage: NAME ..." on
+# standard output, nothing on standard error, and nothing else done (no window, no file).
+#   cmake -DTOOLS="path|path|..." -P check_help.cmake
+string(REPLACE "|" ";" tools "${TOOLS}")
+list(LENGTH tools count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no tool to ask")
+endif()
+set(failures "")
+foreach(tool IN LISTS tools)
+  get_filename_component(name "${tool}" NAME)
+  execute_process(COMMAND "${tool}" --help RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 20)
+  if(NOT status STREQUAL "0")
+    string(APPEND failures "\n  ${name} --help: exit status ${status}, stderr: ${err}")
+  elseif(NOT out MATCHES "^usage: ${name}[ \n]")
+    string(APPEND failures "\n  ${name} --help: standard output does not begin with its usage: ${out}")
+  elseif(NOT err STREQUAL "")
+    string(APPEND failures "\n  ${name} --help: wrote on standard error: ${err}")
+  else()
+    string(STRIP "${out}" line)
+    message(STATUS "${line}")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "tools that do not answer --help:${failures}")
+endif()
+message(STATUS "${count} tools answer --help")
