@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return usage("--replay needs a file");
             return replay_file(argv[i + 1]);
         }
+        const bool known = arg == "--games" || arg == "--seed" || arg == "--first" || arg == "--late-every" ||
+                           arg == "--until";
+        if (!known) return usage(("unknown option " + arg).c_str());
         long long value = 0;
         if (i + 1 >= argc || !number(argv[i + 1], value)) return usage(("a number must follow " + arg).c_str());
         ++i;
@@ -88,8 +91,7 @@ int main(int argc, char** argv) {
         else if (arg == "--seed") opt.seed = static_cast<std::uint64_t>(value);
         else if (arg == "--first") opt.first_game = static_cast<long>(value);
         else if (arg == "--late-every") opt.late_level_every = static_cast<int>(value);
-        else if (arg == "--until") opt.until_frame = static_cast<long>(value);
-        else return usage(("unknown option " + arg).c_str());
+        else opt.until_frame = static_cast<long>(value);
     }
     if (opt.until_frame >= 0) opt.games = 1;
 
