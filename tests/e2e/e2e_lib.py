@@ -203,6 +203,24 @@ class Game:
         send_close_request(self.window)
 
 
+def play_recorded_game(recorder, record, rng, clicks, pause=(0.3, 0.3)):
+    """Plays the recording game (nedor_record_game) as a player would, writing its record
+    to `record`: the title for a moment, the click that starts a game, the refill, `clicks`
+    clicks on tiles chosen by `rng` with pauses drawn from `pause` (seconds), then Escape.
+    Fails unless the game ends with 0."""
+    with Game(recorder, args=[record]) as game:
+        game.find_window()
+        game.wait_drawn()
+        time.sleep(1.0)
+        game.click(300, 400)
+        time.sleep(4.0)
+        for _ in range(clicks):
+            game.click(*tile_centre(rng.randint(1, 9), rng.randint(0, 12)))
+            time.sleep(rng.uniform(*pause))
+        game.press_key("Escape")
+        check(game.wait_exit(10) == 0, "the recording game did not end with 0: %r" % game.stderr_text())
+
+
 def tile_centre(column, row, scale=1.0, origin=(0, 0)):
     """The pixel at the centre of a settled tile of the board, in a window showing the
     600 x 800 scene `scale` times its size with its top-left corner at `origin`."""

@@ -13,9 +13,8 @@ import os
 import random
 import subprocess
 import tempfile
-import time
 
-from e2e_lib import Game, check, require_display, run_test, tile_centre
+from e2e_lib import check, play_recorded_game, require_display, run_test
 
 
 def body(recorder, soak):
@@ -23,17 +22,7 @@ def body(recorder, soak):
     rng = random.Random(11)
     with tempfile.TemporaryDirectory() as folder:
         record = os.path.join(folder, "game.record")
-        with Game(recorder, args=[record]) as game:
-            game.find_window()
-            game.wait_drawn()
-            time.sleep(1.0)
-            game.click(300, 400)
-            time.sleep(4.0)
-            for _ in range(10):
-                game.click(*tile_centre(rng.randint(1, 9), rng.randint(0, 12)))
-                time.sleep(0.3)
-            game.press_key("Escape")
-            check(game.wait_exit(10) == 0, "the recording game did not end with 0: %r" % game.stderr_text())
+        play_recorded_game(recorder, record, rng, clicks=10)
         frames = sum(1 for _ in open(record)) - 1
         check(frames > 300, "only %d frames recorded" % frames)
         done = subprocess.run([soak, "--replay", record], capture_output=True, text=True, timeout=120)

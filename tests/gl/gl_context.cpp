@@ -65,6 +65,11 @@ void gl_context_test::SetUp() {
 }
 
 void gl_context_test::TearDown() {
+    if (second_window_ != nullptr) {
+        glfwMakeContextCurrent(nullptr);
+        glfwDestroyWindow(second_window_);
+        second_window_ = nullptr;
+    }
     if (window_ != nullptr) {
         glfwMakeContextCurrent(nullptr);
         glfwDestroyWindow(window_);
@@ -77,13 +82,24 @@ void gl_context_test::set_up_graphics() {
     ASSERT_TRUE(setup_graphics(res_, error)) << error;
 }
 
-screen_grab gl_context_test::grab() const {
+void gl_context_test::open_second_context(const char* title) {
+    second_window_ = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, title, nullptr, nullptr);
+    ASSERT_NE(second_window_, nullptr) << "no second window for " << title;
+    glfwMakeContextCurrent(second_window_);
+    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    std::string error;
+    ASSERT_TRUE(setup_graphics(second_res_, error)) << error;
+}
+
+std::vector<unsigned char> read_back_pixels() {
     glFinish();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return screen_grab(std::move(pixels));
+    return pixels;
 }
+
+screen_grab gl_context_test::grab() const { return screen_grab(read_back_pixels()); }
 
 }  // namespace nedor::test

@@ -30,6 +30,10 @@ private:
     std::vector<unsigned char> pixels_;
 };
 
+// Finishes drawing and reads the whole back buffer of the current context, RGBA, rows from
+// the bottom.
+std::vector<unsigned char> read_back_pixels();
+
 class gl_context_test : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -39,9 +43,15 @@ protected:
     void set_up_graphics();
     // Finishes drawing and reads the back buffer.
     screen_grab grab() const;
+    // A second hidden window with a context and the game's graphics set-up of its own
+    // (second_window_, second_res_), current afterwards, for drawing one frame two ways;
+    // a fatal failure when it cannot be had. TearDown closes it.
+    void open_second_context(const char* title);
 
     GLFWwindow* window_ = nullptr;
     gl_resources res_;
+    GLFWwindow* second_window_ = nullptr;
+    gl_resources second_res_;
 };
 
 }  // namespace nedor::test

@@ -30,37 +30,15 @@ constexpr int kFrameStep = 3;          // every third frame of a scene is compar
 constexpr long kMostPixelsOff = 24;    // in any one frame
 constexpr int kLargestDifference = 1;  // steps of an 8-bit channel
 
-std::vector<unsigned char> read_back() {
-    glFinish();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-class picture_equality : public gl_context_test {
-protected:
-    void TearDown() override {
-        if (fast_window_ != nullptr) glfwDestroyWindow(fast_window_);
-        gl_context_test::TearDown();
-    }
-    GLFWwindow* fast_window_ = nullptr;
-    gl_resources fast_res_;
-};
+using picture_equality = gl_context_test;
 
 TEST_F(picture_equality, every_scene_looks_the_same_drawn_plain_and_batched) {
     ASSERT_NO_FATAL_FAILURE(set_up_graphics());
-    fast_window_ = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor batched", nullptr, nullptr);
-    ASSERT_NE(fast_window_, nullptr);
-    glfwMakeContextCurrent(fast_window_);
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    std::string error;
-    ASSERT_TRUE(setup_graphics(fast_res_, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(open_second_context("nedor batched"));
 
     const std::vector<scenes::scene> all = scenes::record_scenes();
     gl_backend plain(res_);
-    gl_presenter presenter(fast_res_);
+    gl_presenter presenter(second_res_);
     batching_backend batcher;
     draw_batches batches;
     long frames_in_all = 0, identical_in_all = 0;
@@ -70,13 +48,13 @@ TEST_F(picture_equality, every_scene_looks_the_same_drawn_plain_and_batched) {
         for (std::size_t f = 0; f < s.frames.size(); f += kFrameStep) {
             glfwMakeContextCurrent(window_);
             replay(s.frames[f], plain);
-            const std::vector<unsigned char> expected = read_back();
+            const std::vector<unsigned char> expected = read_back_pixels();
 
-            glfwMakeContextCurrent(fast_window_);
+            glfwMakeContextCurrent(second_window_);
             batcher.begin_frame(batches);
             replay(s.frames[f], batcher);
             presenter.draw(batches);
-            const std::vector<unsigned char> got = read_back();
+            const std::vector<unsigned char> got = read_back_pixels();
 
             long off = 0;
             for (std::size_t i = 0; i < expected.size(); i += 4) {

@@ -19,36 +19,14 @@
 namespace nedor::test {
 namespace {
 
-std::vector<unsigned char> read_back() {
-    glFinish();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-class vertex_buffer_picture : public gl_context_test {
-protected:
-    void TearDown() override {
-        if (arrays_window_ != nullptr) glfwDestroyWindow(arrays_window_);
-        gl_context_test::TearDown();
-    }
-    GLFWwindow* arrays_window_ = nullptr;
-    gl_resources arrays_res_;
-};
+using vertex_buffer_picture = gl_context_test;
 
 TEST_F(vertex_buffer_picture, every_scene_is_the_same_from_the_buffer_and_from_client_arrays) {
     ASSERT_NO_FATAL_FAILURE(set_up_graphics());
-    arrays_window_ = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor client arrays", nullptr, nullptr);
-    ASSERT_NE(arrays_window_, nullptr);
-    glfwMakeContextCurrent(arrays_window_);
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    std::string error;
-    ASSERT_TRUE(setup_graphics(arrays_res_, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(open_second_context("nedor client arrays"));
 
     gl_presenter from_buffer(res_, vertex_source::buffer_object);
-    gl_presenter from_arrays(arrays_res_, vertex_source::client_arrays);
+    gl_presenter from_arrays(second_res_, vertex_source::client_arrays);
     batching_backend batcher;
     draw_batches batches;
     long frames = 0, differing = 0;
@@ -58,10 +36,10 @@ TEST_F(vertex_buffer_picture, every_scene_is_the_same_from_the_buffer_and_from_c
             replay(s.frames[f], batcher);
             glfwMakeContextCurrent(window_);
             from_buffer.draw(batches);
-            const std::vector<unsigned char> got = read_back();
-            glfwMakeContextCurrent(arrays_window_);
+            const std::vector<unsigned char> got = read_back_pixels();
+            glfwMakeContextCurrent(second_window_);
             from_arrays.draw(batches);
-            const std::vector<unsigned char> expected = read_back();
+            const std::vector<unsigned char> expected = read_back_pixels();
             ++frames;
             if (got != expected) {
                 ++differing;

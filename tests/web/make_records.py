@@ -21,19 +21,7 @@ from browser import Browser, Site  # noqa: E402
 def desktop_record(native_build, out):
     rng = random.Random(2026)
     recorder = os.path.join(native_build, "tests", "e2e", "nedor_record_game")
-    with e2e_lib.Game(recorder, args=[out]) as game:
-        game.find_window()
-        game.wait_drawn()
-        time.sleep(1.5)
-        game.click(300, 400)
-        time.sleep(4.0)
-        for _ in range(25):
-            game.click(*e2e_lib.tile_centre(rng.randint(1, 9), rng.randint(0, 12)))
-            time.sleep(rng.uniform(0.1, 0.6))
-        time.sleep(1.0)
-        game.press_key("Escape")
-        if game.wait_exit(10) != 0:
-            sys.exit("the recording game did not end with 0")
+    e2e_lib.play_recorded_game(recorder, out, rng, clicks=25, pause=(0.1, 0.6))
 
 
 def browser_record(site_folder, out):
