@@ -12,10 +12,6 @@ namespace nedor {
 
 namespace {
 
-// Larger images than this are refused before any pixel memory is taken: nothing the
-// game embeds comes near it, and a corrupt header must not ask for gigabytes.
-constexpr png_uint_32 kMaxPixels = 64u * 1024u * 1024u;
-
 // Releases libpng's reading state on every path out.
 struct image_guard {
     png_image& image;
@@ -48,7 +44,7 @@ bool decode_png(const unsigned char* data, std::size_t size, decoded_image& out,
             error = "PNG decode: bad header: " + libpng_reason(image);
             return false;
         }
-        if (image.width == 0 || image.height == 0 || image.width > kMaxPixels / image.height) {
+        if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_PIXELS / image.height) {
             error = "PNG decode: image too large (" + std::to_string(image.width) + " x " +
                     std::to_string(image.height) + ")";
             return false;

@@ -10,9 +10,6 @@ namespace {
 constexpr char kMagic[] = "nedOrRGBA";
 constexpr std::size_t kMagicSize = sizeof kMagic - 1;
 constexpr std::size_t kHeaderSize = kMagicSize + 8;
-// As for PNGs: nothing the game carries comes near this, and a damaged header must not
-// ask for gigabytes.
-constexpr std::uint64_t kMaxPixels = 64u * 1024u * 1024u;
 
 void put_u32(std::vector<unsigned char>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -40,7 +37,7 @@ bool read_raw_image(const unsigned char* data, std::size_t size, decoded_image& 
     const std::uint32_t width = get_u32(data + kMagicSize);
     const std::uint32_t height = get_u32(data + kMagicSize + 4);
     const std::uint64_t pixels = std::uint64_t{width} * height;
-    if (width == 0 || height == 0 || pixels > kMaxPixels) {
+    if (width == 0 || height == 0 || pixels > MAX_IMAGE_PIXELS) {
         error = "raw image: bad size (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return false;
     }
