@@ -18,10 +18,12 @@ double frame_pacer::wait_after_flip(double now) {
     return now < deadline ? deadline - now : 0;
 }
 
+double monotonic_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void pace_frame(frame_pacer& pacer) {
-    using clock = std::chrono::steady_clock;
-    const double now = std::chrono::duration<double>(clock::now().time_since_epoch()).count();
-    const double wait = pacer.wait_after_flip(now);
+    const double wait = pacer.wait_after_flip(monotonic_seconds());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 

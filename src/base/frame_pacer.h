@@ -21,6 +21,9 @@ struct frame_pacer {
     void restart() { deadline = -1; }
 };
 
+// The monotonic clock in seconds, from an arbitrary start.
+double monotonic_seconds();
+
 // The real loop's use of the pacer: monotonic clock and sleep, never a busy wait.
 void pace_frame(frame_pacer& pacer);
 

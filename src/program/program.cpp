@@ -25,10 +25,6 @@ int fail(const std::string& what) {
     return 1;
 }
 
-double seconds_now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // The game's millisecond clock: the monotonic clock since an arbitrary start, in 32 bits
 // (the game uses only differences, so it may wrap).
 std::uint32_t clock_ms() {
@@ -65,7 +61,7 @@ int run_program(frame_watcher* watcher) {
             window.wait_events();  // nothing would change until something happens
             pacer.restart();
         }
-        const double begin = watcher != nullptr ? seconds_now() : 0;
+        const double begin = watcher != nullptr ? monotonic_seconds() : 0;
         window.poll_events();
         const frame_input input = window.take_input(clock_ms());
         const frame_outcome outcome = run_frame(gs, input, picture.begin_frame());
@@ -82,13 +78,13 @@ int run_program(frame_watcher* watcher) {
         } else if (picture.needs_drawing()) {
             window.set_viewport();
             screen.draw(picture.frame());
-            if (watcher != nullptr) flip_start = seconds_now();
+            if (watcher != nullptr) flip_start = monotonic_seconds();
             window.flip();
-            if (watcher != nullptr) flip_end = seconds_now();
+            if (watcher != nullptr) flip_end = monotonic_seconds();
             picture.shown();
             drawn = true;
         }
-        if (watcher != nullptr) watcher->frame_done({seconds_now() - begin, flip_end - flip_start, drawn, still, input, &gs});
+        if (watcher != nullptr) watcher->frame_done({monotonic_seconds() - begin, flip_end - flip_start, drawn, still, input, &gs});
 
         if (outcome.exit) return 0;
         if (!still) pace_frame(pacer);

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/frame_pacer.h"
 #include "values/constants.h"
 
 namespace nedor {
@@ -213,19 +214,15 @@ bool measure_frame(Display* display, Window window, frame_extents& out) {
     return true;
 }
 
-double seconds_now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Waits until `done` holds or `seconds` have passed; says whether it held. The window
 // manager answers our requests in its own time; the events it sends meanwhile wait in the
 // queue for the first frame.
 template <class Done>
 bool wait_for(Done done, double seconds) {
-    const double deadline = seconds_now() + seconds;
+    const double deadline = monotonic_seconds() + seconds;
     for (;;) {
         if (done()) return true;
-        if (seconds_now() >= deadline) return false;
+        if (monotonic_seconds() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
