@@ -83,7 +83,8 @@ struct game_harness {
         return found;
     }
 
-    void expect_board_invariants() { EXPECT_EQ(broken_board_invariant(gs), ""); }
+    // The rules tests' boards never hold the whole game's documented 14th tile of a column.
+    void expect_board_invariants() { EXPECT_EQ(broken_board_invariant(gs, 13), ""); }
 };
 
 class board_fixture : public ::testing::Test, public game_harness {};

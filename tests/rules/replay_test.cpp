@@ -4,15 +4,11 @@
 // shows in the hashes from its frame on; bad text is refused with a reason.
 #include <gtest/gtest.h>
 
-#include <array>
-
-#include "game/board.h"
-#include "game/headless_game.h"
+#include "draw/null_backend.h"
+#include "game/frame.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
 #include "game/still_watch.h"
-#include "draw/null_backend.h"
-#include "scenes.h"
 #include "soak.h"
 
 namespace nedor {

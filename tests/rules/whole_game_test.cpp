@@ -2,6 +2,8 @@
 // final state, the level-up flash that holds off a game over, the wrap from the last
 // level to the first, and a few games of the soak. The board's invariants are checked
 // after every frame.
+#include <functional>
+
 #include "game/clearing.h"
 #include "game/headless_game.h"
 #include "game/state_hash.h"
@@ -26,7 +28,6 @@ protected:
 
     void click(int x, int y) { game.click(x, y); }
 
-    bool playing() const { return !gs.title_mode && (!gs.no_moves || gs.spawn_active); }
     bool game_over() const { return game_is_over(gs); }
 
     bool settled() const { return board_at_rest(gs); }
