@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "memory_bound.h"
 #include "soak.h"
@@ -81,17 +83,22 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return usage("--replay needs a file");
             return replay_file(argv[i + 1]);
         }
-        const bool known = arg == "--games" || arg == "--seed" || arg == "--first" || arg == "--late-every" ||
-                           arg == "--until";
-        if (!known) return usage(("unknown option " + arg).c_str());
+        // The options that take a number, each with where its number goes.
+        const std::pair<const char*, std::function<void(long long)>> numbered[] = {
+            {"--games", [&](long long v) { opt.games = static_cast<long>(v); }},
+            {"--seed", [&](long long v) { opt.seed = static_cast<std::uint64_t>(v); }},
+            {"--first", [&](long long v) { opt.first_game = static_cast<long>(v); }},
+            {"--late-every", [&](long long v) { opt.late_level_every = static_cast<int>(v); }},
+            {"--until", [&](long long v) { opt.until_frame = static_cast<long>(v); }},
+        };
+        const std::function<void(long long)>* set = nullptr;
+        for (const auto& [name, setter] : numbered)
+            if (arg == name) set = &setter;
+        if (set == nullptr) return usage(("unknown option " + arg).c_str());
         long long value = 0;
         if (i + 1 >= argc || !number(argv[i + 1], value)) return usage(("a number must follow " + arg).c_str());
         ++i;
-        if (arg == "--games") opt.games = static_cast<long>(value);
-        else if (arg == "--seed") opt.seed = static_cast<std::uint64_t>(value);
-        else if (arg == "--first") opt.first_game = static_cast<long>(value);
-        else if (arg == "--late-every") opt.late_level_every = static_cast<int>(value);
-        else opt.until_frame = static_cast<long>(value);
+        (*set)(value);
     }
     if (opt.until_frame >= 0) opt.games = 1;
 
