@@ -1,19 +1,27 @@
-"""On a desktop that scales (Xft.dpi 192: a content scale of 2) the window opens at the
-scene's size times the scale where the work area holds it, else at the largest 3:4 size
-that fits; the scene is drawn at the window's scale and clicks land on the tiles drawn.
+"""The window opens at the size the screen and the desktop's scale call for, draws the
+same scene scaled to it, and takes clicks where the player sees the tiles. On a desktop
+that scales (Xft.dpi 192: a content scale of 2) the window is the scene's size times the
+scale where the work area holds it, else the largest 3:4 size that fits; on a screen too
+small for 600 x 800 it is the largest 3:4 size that fits.
 
-Cases, each on an X server of its own whose root window carries the Xft.dpi resource as a
-desktop's settings leave it:
+Cases, each on an X server of its own (with the Xft.dpi resource on its root window as a
+desktop's settings leave it, where the case has one):
+  - no scaling, a 1024 x 600 screen (a laptop's height): 450 x 600, and a whole game's click;
   - 192 dots an inch, a 1400 x 1700 screen: 1200 x 1600, and a whole game's click;
   - 192 dots an inch, a 1024 x 900 screen: the largest 3:4 size that fits, 675 x 900;
-  - 144 dots an inch (a scale of 1.5), a 1024 x 1300 screen: 900 x 1200."""
+  - 144 dots an inch (a scale of 1.5), a 1024 x 1300 screen: 900 x 1200.
+In each the sky's gradient runs from its top colour to its bottom colour over the window's
+height; where a game is played the board fills, every place shows a tile of level 1 at its
+scaled centre, a click on the scaled centre of a tile of a small group clears it, and
+Escape ends the game with 0."""
 
 import os
 
 from e2e_lib import Game, OwnDisplay, check, check_sky, clear_group, fill_board, run_test, window_geometry
 
 CASES = [
-    # (dots an inch, screen, expected window, play a group)
+    # (dots an inch or None for no Xft.dpi, screen, expected window, play a group)
+    (None, (1024, 600), (450, 600), True),
     (192, (1400, 1700), (1200, 1600), True),
     (192, (1024, 900), (675, 900), False),
     (144, (1024, 1300), (900, 1200), False),
@@ -22,8 +30,9 @@ CASES = [
 
 def body(nedor):
     for dpi, screen, expected, play in CASES:
-        name = "Xft.dpi %d on %d x %d" % (dpi, screen[0], screen[1])
-        with OwnDisplay(*screen, resources={"Xft.dpi": dpi}) as own:
+        name = "%s on %d x %d" % ("Xft.dpi %d" % dpi if dpi else "no scaling", screen[0], screen[1])
+        resources = {"Xft.dpi": dpi} if dpi else {}
+        with OwnDisplay(*screen, resources=resources) as own:
             os.environ["DISPLAY"] = own.display
             with Game(nedor, env=own.env) as game:
                 window = game.find_window()
