@@ -257,10 +257,12 @@ TEST_F(WholeGame, TheLastLevelLeadsBackToTheFirstWithItsGoalAndQuota) {
 }
 
 // A few games of the soak: a hostile player's clicks at random places and moments, with
-// the board's invariants checked after every frame.
+// the board's invariants checked after every frame. Games past those the soak's own slices
+// play (0 to 999), so that they add to what the soak sees.
 TEST(WholeGames, AFewSoakGamesKeepEveryInvariant) {
     soak::options opt;
     opt.games = 4;
+    opt.first_game = 1000;
     opt.late_level_every = 2;
     soak::totals sum;
     soak::failure failed;
