@@ -19,11 +19,23 @@ namespace {
 // Two games from the title: the largest group at every rest until level 3, then the
 // smallest until no group is left; the score line lands, a click leaves the table, and
 // after a while on the title the next game starts. Every frame is drawn into a recording.
+// A drawing pinned frame by frame: every frame's draw list added to one hash, and the texts
+// drawn with the light programme on counted (there must be none).
+struct drawing_pin {
+    fnv_hash drawing;
+    int texts_in_light = 0;
+
+    void add(const recording_backend& rec) {
+        hash_calls(drawing, rec.calls());
+        for (const recorded_text& t : rec.texts())
+            if (t.light_program) ++texts_in_light;
+    }
+};
+
 TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
     headless_game g;
     recording_backend rec;
-    fnv_hash drawing;
-    int texts_in_light = 0;
+    drawing_pin pin;
     int level_ups = 0, flashes = 0, game_overs = 0, tables = 0, titles = 0, last_level = 1;
     long frames = 0;
     auto frame = [&] {
@@ -34,9 +46,7 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
         rec.clear();
         g.frame(rec);
         ++frames;
-        hash_calls(drawing, rec.calls());
-        for (const recorded_text& t : rec.texts())
-            if (t.light_program) ++texts_in_light;
+        pin.add(rec);
         if (g.gs.level == last_level + 1 || (last_level == 28 && g.gs.level == 1 && g.gs.level_flash != 0)) ++level_ups;
         last_level = g.gs.level;
         if (!had_flash && g.gs.level_flash != 0) ++flashes;
@@ -70,7 +80,7 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
     EXPECT_EQ(game_overs, 2);
     EXPECT_EQ(tables, 2);
     EXPECT_EQ(titles, 2);
-    EXPECT_EQ(texts_in_light, 0) << "text is drawn with no programme, never with the light programme";
+    EXPECT_EQ(pin.texts_in_light, 0) << "text is drawn with no programme, never with the light programme";
     // Pinned: any change to a rule, a constant, the order of random draws or the state
     // that a frame leaves shows in the state; any change to what a frame draws, in the
     // drawing.
@@ -79,31 +89,28 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
     EXPECT_EQ(g.gs.high_scores, (std::array<int, 10>{10000, 9248, 8000, 6622, 6000, 5000, 4000, 3000, 2000, 1500}))
         << "both games' scores ranked";
     EXPECT_EQ(state_hash(g.gs), 0xc0ec76097beb5f78u) << std::hex << "state hash 0x" << state_hash(g.gs);
-    EXPECT_EQ(drawing.value(), 0x7c3e30ea07e46604u) << std::hex << "drawing hash 0x" << drawing.value();
+    EXPECT_EQ(pin.drawing.value(), 0x7c3e30ea07e46604u) << std::hex << "drawing hash 0x" << pin.drawing.value();
 }
 
 // Every frame of the scripted scenes, the ones between scenes too.
 TEST(ScriptedScenes, DrawAPinnedPictureInEveryFrame) {
     struct pinning final : scenes::scene_watcher {
         recording_backend rec;
-        fnv_hash drawing;
+        drawing_pin pin;
         long frames = 0;
-        int texts_in_light = 0;
         draw_api& canvas() override {
             rec.clear();
             return rec;
         }
         void frame_done(const scenes::scene_info*, const game_state&) override {
-            hash_calls(drawing, rec.calls());
-            for (const recorded_text& t : rec.texts())
-                if (t.light_program) ++texts_in_light;
+            pin.add(rec);
             ++frames;
         }
-    } pin;
-    scenes::play_scenes(pin);
-    EXPECT_EQ(pin.texts_in_light, 0);
-    EXPECT_EQ(pin.frames, 17515) << "frames";
-    EXPECT_EQ(pin.drawing.value(), 0x1828f672f1208ca4u) << std::hex << "drawing hash 0x" << pin.drawing.value();
+    } watch;
+    scenes::play_scenes(watch);
+    EXPECT_EQ(watch.pin.texts_in_light, 0);
+    EXPECT_EQ(watch.frames, 17515) << "frames";
+    EXPECT_EQ(watch.pin.drawing.value(), 0x1828f672f1208ca4u) << std::hex << "drawing hash 0x" << watch.pin.drawing.value();
 }
 
 }  // namespace
