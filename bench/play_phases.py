@@ -34,19 +34,6 @@ def rss_anon_mib(pid):
     return float("nan")
 
 
-def cpu_seconds(pid):
-    """The CPU time of all the process's threads, to the nanosecond (the scheduler's own
-    count; /proc/PID/stat counts in hundredths of a second, too coarse for a still game)."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
-        except FileNotFoundError:
-            pass  # a thread that ended just now
-    return total / 1e9
-
-
 class Phases:
     def __init__(self, game):
         self.game = game
@@ -57,13 +44,13 @@ class Phases:
         return time.monotonic() - self.start
 
     def measure(self, name, seconds, action=None):
-        begin, cpu0 = self.now(), cpu_seconds(self.game.proc.pid)
+        begin, cpu0 = self.now(), e2e_lib.cpu_seconds(self.game.proc.pid)
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if action:
                 action()
             time.sleep(0.05 if action is None else 0.5)
-        self.marks.append((name, begin, self.now(), cpu_seconds(self.game.proc.pid) - cpu0))
+        self.marks.append((name, begin, self.now(), e2e_lib.cpu_seconds(self.game.proc.pid) - cpu0))
 
 
 def wait_for_stillness(game, timeout=120.0):
@@ -72,9 +59,9 @@ def wait_for_stillness(game, timeout=120.0):
     rules' 17 s take longer."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        before = cpu_seconds(game.proc.pid)
+        before = e2e_lib.cpu_seconds(game.proc.pid)
         time.sleep(1.0)
-        if cpu_seconds(game.proc.pid) - before < 0.001:
+        if e2e_lib.cpu_seconds(game.proc.pid) - before < 0.001:
             return
     raise e2e_lib.TestFailure("the game did not go still within %.0f s" % timeout)
 

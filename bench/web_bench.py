@@ -20,21 +20,18 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from browser import Browser, Site  # noqa: E402
+from e2e_lib import wait_until  # noqa: E402
+from play_phases import p95  # noqa: E402
+from web_lib import FIRST_FRAME  # noqa: E402
 
 SCENES = ["title", "fill", "rest", "play", "clear", "flash", "burst", "table"]
 NAMES = {"title": "title screen", "fill": "board filling", "rest": "full board at rest (drawn anyway)",
          "play": "play with pop-ups", "clear": "a group of 30 or more cleared", "flash": "level-up flash",
          "burst": "game-over burst", "table": "high-score table"}
-
-
-def p95(values):
-    values = sorted(values)
-    return values[min(len(values) - 1, int(round(0.95 * (len(values) - 1))))]
 
 
 def transfer(site):
@@ -50,16 +47,9 @@ def transfer(site):
     print("  %-12s %9d bytes, %8d gzipped (%.1f KB)" % ("all", total, total_gz, total_gz / 1024))
 
 
-def started(page):
-    return page.evaluate("typeof Module === 'object' && Module.calledRun === true && Module._nedor_frames_drawn() > 0")
-
-
 def wait(predicate, seconds):
-    deadline = time.monotonic() + seconds
-    while not predicate():
-        if time.monotonic() > deadline:
-            raise RuntimeError("timed out")
-        time.sleep(0.05)
+    if not wait_until(predicate, seconds):
+        raise RuntimeError("timed out")
 
 
 def start_up(site, loads):
@@ -68,7 +58,7 @@ def start_up(site, loads):
         for _ in range(loads):
             with Browser() as browser:
                 page = browser.open(served.url("index.html"))
-                wait(lambda: started(page), 60)
+                wait(lambda: page.evaluate(FIRST_FRAME), 60)
                 times.append(page.evaluate("window.nedorFirstFrameMs"))
     print("## Start-up: navigation to the first frame, %d loads: median %.0f ms (%s)"
           % (loads, statistics.median(times), ", ".join("%.0f" % t for t in times)))
@@ -116,7 +106,7 @@ def page_cost(site, seconds):
     with Site(site) as served, Browser() as browser:
         page = browser.open(served.url("index.html"))
         page.call("Performance.enable")
-        wait(lambda: started(page), 60)
+        wait(lambda: page.evaluate(FIRST_FRAME), 60)
         time.sleep(2)
         b0, t0 = busy(page), time.monotonic()
         time.sleep(seconds)
@@ -142,8 +132,7 @@ def main():
     transfer(site)
     start_up(site, 5)
     page_cost(site, 5)
-    with tempfile.TemporaryDirectory():
-        drawing(pictures_site, native_build, passes)
+    drawing(pictures_site, native_build, passes)
 
 
 if __name__ == "__main__":

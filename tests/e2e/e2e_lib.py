@@ -653,10 +653,17 @@ def process_status(pid, key):
 
 
 def cpu_seconds(pid):
-    """Processor time the process has used so far, all its threads."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """The CPU time of all the process's threads so far, to the nanosecond (the
+    scheduler's own count; /proc/PID/stat counts in hundredths of a second, too coarse
+    for a still game)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended just now
+    return total / 1e9
 
 
 class WindowManager:

@@ -18,9 +18,13 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_lib import wait_until  # noqa: E402 (one wait for every test)
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 
@@ -35,24 +39,6 @@ FLAGS = [
 
 class BrowserError(Exception):
     pass
-
-
-class TestFailure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
-
-
-def wait_until(predicate, seconds, interval=0.1):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = predicate()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(interval)
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):

@@ -8,6 +8,7 @@ from web_lib import CAPTION, Game, check, game_page, run_test
 def body(args):
     with game_page(args) as (browser, page):
         game = Game(page)
+        check(CAPTION, "NEDOR_CAPTION is not set: run the page tests through CTest")
         check(page.evaluate("document.title") == CAPTION,
               "the page's title is %r, not the caption %r" % (page.evaluate("document.title"), CAPTION))
         status = page.evaluate("getComputedStyle(document.getElementById('status')).display")

@@ -14,12 +14,14 @@ import contextlib
 import sys
 import traceback
 
-from browser import Browser, Site, TestFailure, check, wait_until  # noqa: F401 (re-exported)
+from browser import Browser, Site  # noqa: F401 (re-exported)
+from e2e_lib import CAPTION, COLUMNS, ROWS, TestFailure, check, wait_until  # noqa: F401 (re-exported)
+from e2e_lib import HEIGHT as SCENE_HEIGHT, WIDTH as SCENE_WIDTH
 
-CAPTION = "nedOr v1.4"
-SCENE_WIDTH = 600
-SCENE_HEIGHT = 800
-BOARD_TILES = 117  # 9 columns of 13
+BOARD_TILES = len(COLUMNS) * len(ROWS)  # 9 columns of 13
+
+# True once the game has started and drawn its first frame on the canvas.
+FIRST_FRAME = "typeof Module === 'object' && Module.calledRun === true && Module._nedor_frames_drawn() > 0"
 
 
 def arguments():
@@ -99,6 +101,6 @@ def game_page(args, width=600, height=800, scale=1.0, query="", flags=(), wait_f
     with Site(args.site) as site, Browser(flags) as browser:
         page = browser.open(site.url("index.html" + query), width=width, height=height, scale=scale)
         if wait_first_frame:
-            check(page.wait_for("typeof Module === 'object' && Module.calledRun === true && Module._nedor_frames_drawn() > 0", 60),
+            check(page.wait_for(FIRST_FRAME, 60),
                   "the game drew no frame within 60 s; page errors: %s" % page.errors())
         yield browser, page
