@@ -22,10 +22,10 @@
 
 #include "draw/draw_batches.h"
 #include "draw/recording_backend.h"
+#include "hidden_gl.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
 #include "scenes.h"
-#include "values/constants.h"
 
 // Every heap call of the process goes through these (the executable's own definitions
 // come first for the shared libraries too), counted, then to the C library's allocator.
@@ -122,16 +122,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nedor_presenter_heap: no X display to draw on\n");
         return 1;
     }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    GLFWwindow* window = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor presenter heap", nullptr, nullptr);
+    GLFWwindow* window = open_hidden_gl_window("nedor presenter heap");
     if (window == nullptr) {
         std::fprintf(stderr, "nedor_presenter_heap: cannot open an OpenGL 2.0 window\n");
         return 1;
     }
-    glfwMakeContextCurrent(window);
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     gl_resources resources;
     std::string error;
     if (!setup_graphics(resources, error)) {

@@ -27,11 +27,11 @@
 #include "base/heap_policy.h"
 #include "draw/draw_batches.h"
 #include "draw/recording_backend.h"
+#include "hidden_gl.h"
 #include "opengl/gl_backend.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
 #include "scenes.h"
-#include "values/constants.h"
 
 namespace nedor {
 namespace {
@@ -136,19 +136,7 @@ void draw_scene(benchmark::State& state, const scenes::scene* s, bool batched) {
     }
 }
 
-bool open_context() {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor render bench", nullptr, nullptr);
-    if (window == nullptr) return false;
-    glfwMakeContextCurrent(window);
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    return true;
-}
+bool open_context() { return glfwInit() && open_hidden_gl_window("nedor render bench") != nullptr; }
 
 // The median of one figure over the measurements.
 double median_of(const std::vector<figures>& all, double figures::*field) {

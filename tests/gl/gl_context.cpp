@@ -46,22 +46,14 @@ void gl_context_test::SetUp() {
     ASSERT_TRUE(glfwInit()) << "no X display to open an OpenGL context on (DISPLAY="
                             << (display ? display : "unset") << "): " << last_glfw_error
                             << " - start Xvfb and set DISPLAY";
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
-    window_ = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor gl test", nullptr, nullptr);
+    window_ = open_hidden_gl_window("nedor gl test");
     ASSERT_NE(window_, nullptr) << "cannot open a hidden 600 x 800 OpenGL 2.0 window on DISPLAY="
                                 << (display ? display : "unset") << ": " << last_glfw_error;
-    glfwMakeContextCurrent(window_);
     int width = 0, height = 0;
     glfwGetFramebufferSize(window_, &width, &height);
     ASSERT_EQ(width, SCREEN_WIDTH) << "the test window's framebuffer is not 600 px wide";
     ASSERT_EQ(height, SCREEN_HEIGHT) << "the test window's framebuffer is not 800 px high "
                                         "(the X screen must be at least 800 px high)";
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 void gl_context_test::TearDown() {
@@ -83,21 +75,10 @@ void gl_context_test::set_up_graphics() {
 }
 
 void gl_context_test::open_second_context(const char* title) {
-    second_window_ = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, title, nullptr, nullptr);
+    second_window_ = open_hidden_gl_window(title);
     ASSERT_NE(second_window_, nullptr) << "no second window for " << title;
-    glfwMakeContextCurrent(second_window_);
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     std::string error;
     ASSERT_TRUE(setup_graphics(second_res_, error)) << error;
-}
-
-std::vector<unsigned char> read_back_pixels() {
-    glFinish();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
 }
 
 screen_grab gl_context_test::grab() const { return screen_grab(read_back_pixels()); }

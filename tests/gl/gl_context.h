@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "hidden_gl.h"
 #include "opengl/gl_setup.h"
 
 struct GLFWwindow;
@@ -29,10 +30,6 @@ public:
 private:
     std::vector<unsigned char> pixels_;
 };
-
-// Finishes drawing and reads the whole back buffer of the current context, RGBA, rows from
-// the bottom.
-std::vector<unsigned char> read_back_pixels();
 
 class gl_context_test : public ::testing::Test {
 protected:

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "hidden_gl.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
 #include "scene_frames.h"
-#include "values/constants.h"
 
 namespace {
 
@@ -44,14 +44,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     if (!glfwInit()) return fail("no X display to draw on (DISPLAY is " +
                                  std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset") + ")");
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    GLFWwindow* window = glfwCreateWindow(SCREEN_WIDTH, SCREEN_HEIGHT, "nedor pictures", nullptr, nullptr);
+    GLFWwindow* window = open_hidden_gl_window("nedor pictures");
     if (window == nullptr) return fail("cannot open an OpenGL 2.0 window");
-    glfwMakeContextCurrent(window);
-    glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     gl_resources resources;
     std::string error;
     if (!setup_graphics(resources, error)) return fail(error);
@@ -73,14 +67,10 @@ int main(int argc, char** argv) {
 
     std::FILE* index = std::fopen((folder + "/index.txt").c_str(), "w");
     if (index == nullptr) return fail("cannot write " + folder + "/index.txt: " + std::strerror(errno));
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
     const std::vector<pictures::chosen_frame> frames = pictures::choose_frames(step);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         screen.draw(frames[i].batches);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::vector<unsigned char> pixels = read_back_pixels();
         char name[32];
         std::snprintf(name, sizeof name, "%04zu.rgba.gz", i);
         gzFile out = gzopen((folder + "/" + name).c_str(), "wb6");
