@@ -134,56 +134,41 @@ INSTANTIATE_TEST_SUITE_P(Windows, SceneInWindow,
                                          scene_case{2, 3, {0, 0, 0, 0}},            // too small for a step
                                          scene_case{0, 0, {0, 0, 0, 0}}));
 
-TEST(PointerInScene, ScalesWindowPixelsToTheScene) {
-    int x = 0, y = 0;
-    EXPECT_TRUE(pointer_in_scene(123, 456, {600, 800}, x, y));
-    EXPECT_EQ(x, 123);
-    EXPECT_EQ(y, 456);
-    EXPECT_TRUE(pointer_in_scene(449.9, 599.9, {450, 600}, x, y));
-    EXPECT_EQ(x, 599);
-    EXPECT_EQ(y, 799);
-    EXPECT_TRUE(pointer_in_scene(30, 40, {450, 600}, x, y));
-    EXPECT_EQ(x, 40);
-    EXPECT_EQ(y, 53);  // 53.33, truncated as the click step takes it
-    EXPECT_TRUE(pointer_in_scene(500, 700, {1200, 1600}, x, y));  // a high-density window
-    EXPECT_EQ(x, 250);
-    EXPECT_EQ(y, 350);
-    EXPECT_FALSE(pointer_in_scene(-10.5, 900, {450, 600}, x, y));  // outside the window: still mapped
-    EXPECT_EQ(x, -14);
-    EXPECT_EQ(y, 1200);
-}
-
-struct letterbox_case {
-    double x, y;  // in a 300 x 300 window, whose scene is 225 x 300 from x = 37
-    bool inside;
+struct pointer_case {
+    window_size window;
+    double x, y;  // in window pixels
+    bool inside;  // on the scene
     int scene_x, scene_y;
 };
 
-TEST(PointerInScene, MapsALetterboxedSceneAndTellsTheBarsApart) {
-    const letterbox_case cases[] = {
-        {37, 0, true, 0, 0},           // the scene's top-left pixel
-        {149.5, 150, true, 300, 400},  // its middle
-        {261.9, 299.9, true, 599, 799},
-        {36.9, 150, false, 0, 400},    // the left bar: truncated to column 0, yet outside
-        {262, 150, false, 600, 400},   // the right bar
-        {10, 10, false, -72, 26},
-        {150, 300, false, 301, 800},   // just below the window
+TEST(PointerInScene, MapsWindowPixelsToTheSceneAndTellsWhatLiesOnIt) {
+    const pointer_case cases[] = {
+        // A window of the scene's shape: scaled.
+        {{600, 800}, 123, 456, true, 123, 456},
+        {{450, 600}, 449.9, 599.9, true, 599, 799},
+        {{450, 600}, 30, 40, true, 40, 53},             // 53.33, truncated as the click step takes it
+        {{1200, 1600}, 500, 700, true, 250, 350},       // a high-density window
+        {{450, 600}, -10.5, 900, false, -14, 1200},     // outside the window: still mapped
+        // A 300 x 300 window, whose scene is 225 x 300 from x = 37: letterboxed.
+        {{300, 300}, 37, 0, true, 0, 0},                // the scene's top-left pixel
+        {{300, 300}, 149.5, 150, true, 300, 400},       // its middle
+        {{300, 300}, 261.9, 299.9, true, 599, 799},
+        {{300, 300}, 36.9, 150, false, 0, 400},         // the left bar: truncated to column 0, yet outside
+        {{300, 300}, 262, 150, false, 600, 400},        // the right bar
+        {{300, 300}, 10, 10, false, -72, 26},
+        {{300, 300}, 150, 300, false, 301, 800},        // just below the window
+        // No window size known yet: window pixels are the scene's.
+        {{0, 0}, 12.7, 34.2, true, 12, 34},
+        {{0, 0}, 600, 10, false, 600, 10},
     };
-    for (const letterbox_case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+    for (const pointer_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y << " in " << c.window.width << " x "
+                                        << c.window.height);
         int x = -1, y = -1;
-        EXPECT_EQ(pointer_in_scene(c.x, c.y, {300, 300}, x, y), c.inside);
+        EXPECT_EQ(pointer_in_scene(c.x, c.y, c.window, x, y), c.inside);
         EXPECT_EQ(x, c.scene_x);
         EXPECT_EQ(y, c.scene_y);
     }
-}
-
-TEST(PointerInScene, WithoutAKnownWindowSizeTakesWindowPixelsAsTheScene) {
-    int x = 0, y = 0;
-    EXPECT_TRUE(pointer_in_scene(12.7, 34.2, {0, 0}, x, y));
-    EXPECT_EQ(x, 12);
-    EXPECT_EQ(y, 34);
-    EXPECT_FALSE(pointer_in_scene(600, 10, {0, 0}, x, y));
 }
 
 }  // namespace
