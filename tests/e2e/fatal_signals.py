@@ -20,14 +20,15 @@ import signal
 from e2e_lib import Game, TestFailure, check, require_display, run_test
 
 DRIVER_FAILED = "the OpenGL driver failed, often from lack of memory"
+OURS = "in nedor_planted_fault"
 PLANTED = [
-    # (fault, signal, words the line must contain after the signal's name, driver or not)
-    ("driver", signal.SIGSEGV, "segmentation fault", True),
-    ("ours", signal.SIGSEGV, "segmentation fault) in nedor_planted_fault", False),
-    ("bus", signal.SIGBUS, "bus error) in nedor_planted_fault", False),
-    ("fpe", signal.SIGFPE, "arithmetic fault) in nedor_planted_fault", False),
-    ("ill", signal.SIGILL, "illegal instruction) in nedor_planted_fault", False),
-    ("abort", signal.SIGABRT, "aborted) in nedor_planted_fault", False),
+    # (fault, signal, its description, where the line must say it failed or None, driver or not)
+    ("driver", signal.SIGSEGV, "segmentation fault", None, True),
+    ("ours", signal.SIGSEGV, "segmentation fault", OURS, False),
+    ("bus", signal.SIGBUS, "bus error", OURS, False),
+    ("fpe", signal.SIGFPE, "arithmetic fault", OURS, False),
+    ("ill", signal.SIGILL, "illegal instruction", OURS, False),
+    ("abort", signal.SIGABRT, "aborted", OURS, False),
 ]
 NO_CORE = {resource.RLIMIT_CORE: 0}
 MEGABYTE = 1 << 20
@@ -40,7 +41,7 @@ def our_lines(game):
 
 
 def planted_faults(planted):
-    for fault, sig, words, driver in PLANTED:
+    for fault, sig, description, where, driver in PLANTED:
         with Game(planted, args=[fault], limits=NO_CORE) as game:
             code = game.wait_exit(30)
             check(code is not None, "%s: still running 30 s later" % fault)
@@ -48,8 +49,9 @@ def planted_faults(planted):
             check(len(lines) == 1, "%s: expected one line on stderr, got %r" % (fault, lines))
             line = lines[0]
             check(code == -sig, "%s: ended with status %s, not by %s; stderr %r" % (fault, code, sig.name, line))
-            check(line.startswith("nedor: fatal signal %s (%s" % (sig.name, words.split(")")[0])) and words in line,
-                  "%s: the line %r does not name %s and %r" % (fault, line, sig.name, words))
+            named = "nedor: fatal signal %s (%s)" % (sig.name, description)
+            check(line.startswith(named) and (where is None or line.startswith(named + " " + where)),
+                  "%s: the line %r does not begin %r" % (fault, line, named + (" " + where if where else "")))
             check((DRIVER_FAILED in line) == driver,
                   "%s: the line %r %s the driver" % (fault, line, "does not blame" if driver else "blames"))
             print("%s: %s" % (fault, line))
