@@ -1,46 +1,126 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, playing and testing nedOr need, and only
-# those that are missing: on a machine that has them all, nothing is fetched. Needs root
-# (or sudo) only when something is missing. Called by play.sh and test.sh.
+# Installs the Debian 12 packages of the named groups, and only those that are missing:
+# on a machine that has them all, nothing is fetched. Needs root (or sudo) only when
+# something is missing.
+#   bash scripts/install-deps.sh [GROUP...]
+#     build    what every build needs, native and web: compiler, CMake, Ninja, libpng, PCG
+#     play     the desktop game: GLFW, GLEW, OpenGL, EGL, X11 and Mesa's drivers
+#     web      the browser build beyond `build`: Debian's emscripten
+#     test     every test tier, the benchmarks and the developer tools (the browser
+#              tests' Chromium too)
+#     package  the install checks and the Debian package
+#     all      every group (also what no argument means)
+# play.sh asks for `build play`, web.sh for `build web`, test.sh for every group.
 set -euo pipefail
 
-NEDOR_PACKAGES=(
-  # building
-  build-essential cmake ninja-build pkg-config
-  libglfw3-dev libglew-dev libpng-dev zlib1g-dev libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
-  libxrandr-dev  # GLFW's native X11 header includes it: the window reads its frame from the window tree
-  libgtest-dev libbenchmark-dev libpcg-cpp-dev
-  # the glyph-strip generator
-  libfreetype-dev fonts-comfortaa
-  # the sanitizer build (llvm-14 brings the symbolizer for readable reports)
-  clang libclang-rt-14-dev llvm-14
-  # the OpenGL and end-to-end tests: an X server without a screen (xauth for xvfb-run),
-  # input, window information and screenshots
-  xvfb xauth xdotool x11-utils x11-apps imagemagick python3
-  # a small window manager for the window-event tests
-  twm
-  # the web build: Debian's emscripten (its clang, lld, binaryen and the acorn parser its
-  # JavaScript optimiser needs) with its prebuilt system libraries; headless Chromium with
-  # software WebGL 2 for the browser tests
-  emscripten chromium
-  # the install checks and the Debian package: the menu entry's and the metainfo's
-  # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack,
-  # Debian's checker of packages, and the reader of copyright files and changelogs
-  desktop-file-utils appstream groff-base man-db dpkg-dev file lintian python3-debian
+NEDOR_GROUPS=(build play web test package)
+
+# Every package once, in the group that needs it: a group's name, then its packages;
+# what follows a # is a comment.
+NEDOR_PACKAGES=$(cat <<'EOF'
+build    build-essential cmake ninja-build pkg-config
+build    libpng-dev zlib1g-dev
+# the random source's generator (header only), in the desktop and in the web build
+build    libpcg-cpp-dev
+
+play     libglfw3-dev libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
+# GLFW's native X11 header includes it: the window reads its frame from the window tree
+play     libxrandr-dev
+
+# the web build: Debian's emscripten (its clang, lld, binaryen, Node.js and the acorn
+# parser its JavaScript optimiser needs) with its prebuilt system libraries; its compiler
+# driver is Python, so this group has python3 (web.sh's server, the web tests' runner)
+web      emscripten
+
+test     libgtest-dev libbenchmark-dev
+# the glyph-strip generator
+test     libfreetype-dev fonts-comfortaa
+# the sanitizer build (llvm-14 brings the symbolizer for readable reports)
+test     clang libclang-rt-14-dev llvm-14
+# the OpenGL and end-to-end tests: an X server without a screen (xauth for xvfb-run),
+# input, window information and screenshots, and the tests' runner
+test     xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+# a small window manager for the window-event tests
+test     twm
+# the browser tests: headless Chromium with software WebGL 2 (never needed to build or
+# serve the web build)
+test     chromium
+
+# the install checks and the Debian package: the menu entry's and the metainfo's
+# validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack,
+# Debian's checker of packages, and the reader of copyright files and changelogs
+package  desktop-file-utils appstream groff-base man-db dpkg-dev file lintian python3-debian
+EOF
 )
 
+usage() {
+  echo "usage: bash scripts/install-deps.sh [GROUP...]   groups: ${NEDOR_GROUPS[*]}, or all (the default)"
+}
+
+# The groups asked for, each once, in the order of NEDOR_GROUPS.
+declare -A wanted=()
+if [ $# -eq 0 ]; then
+  set -- all
+fi
+for argument in "$@"; do
+  case "$argument" in
+    -h|--help) usage; exit 0 ;;
+    all) for group in "${NEDOR_GROUPS[@]}"; do wanted[$group]=1; done ;;
+    *)
+      known=0
+      for group in "${NEDOR_GROUPS[@]}"; do
+        [ "$argument" = "$group" ] && known=1
+      done
+      if [ $known -eq 0 ]; then
+        echo "install-deps: unknown group '$argument' (the groups: ${NEDOR_GROUPS[*]}, or all)" >&2
+        exit 2
+      fi
+      wanted[$argument]=1 ;;
+  esac
+done
+asked=()
+for group in "${NEDOR_GROUPS[@]}"; do
+  [ -n "${wanted[$group]:-}" ] && asked+=("$group")
+done
+
+# The packages of those groups; the list itself is checked as it is read: a line of a
+# group that does not exist, or a package in two places, is a mistake in this script.
+declare -A seen=()
+packages=()
+while read -r line; do
+  read -r -a words <<<"${line%%#*}"
+  [ ${#words[@]} -gt 0 ] || continue
+  group=${words[0]}
+  known=0
+  for name in "${NEDOR_GROUPS[@]}"; do
+    [ "$group" = "$name" ] && known=1
+  done
+  if [ $known -eq 0 ] || [ ${#words[@]} -lt 2 ]; then
+    echo "install-deps: this script's list has a bad line: '$line'" >&2
+    exit 1
+  fi
+  for package in "${words[@]:1}"; do
+    if [ -n "${seen[$package]:-}" ]; then
+      echo "install-deps: this script's list has $package in ${seen[$package]} and in $group" >&2
+      exit 1
+    fi
+    seen[$package]=$group
+    [ -n "${wanted[$group]:-}" ] && packages+=("$package")
+  done
+done <<<"$NEDOR_PACKAGES"
+
 missing=()
-for package in "${NEDOR_PACKAGES[@]}"; do
+for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all ${#NEDOR_PACKAGES[@]} packages are installed"
+  echo "install-deps: all ${#packages[@]} packages of ${asked[*]} are installed"
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing for ${asked[*]}: ${missing[*]}"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then

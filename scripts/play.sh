@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game in build/ and starts it in the current display.
+# Installs what is missing of what the game needs (the packages' groups build and play:
+# no test, web or packaging tools), builds the game alone in build/ (the `play` preset:
+# no tests, benchmarks or tools) and starts it in the current display.
 #   bash scripts/play.sh
 # Run it as yourself: only the package installation asks for root (through sudo, unless
 # you are root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset default
-cmake --build --preset default -j2 --target nedor
+bash scripts/install-deps.sh build play
+cmake --preset play
+cmake --build --preset play -j2 --target nedor
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty); without a desktop, run it in a virtual one: xvfb-run -s '-screen 0 1024x900x24' build/nedor" >&2

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 JOBS=2
 started=$(date +%s)
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 
 # An X server of our own for the OpenGL and end-to-end tests.
 source scripts/own-xvfb.sh
