@@ -1,19 +1,29 @@
 // make_icons: draws the game's icon, a few linked tiles, with the game's own drawing, and
-// writes it as square PNGs for the hicolor icon theme:
-//   <out>/<n>x<n>/org.nedor.Nedor.png for n = 16, 24, 32, 48, 64, 128, 256.
+// writes it as square PNGs, for the hicolor icon theme and for the browser build's web app
+// manifest and page:
+//   <out>/<n>x<n>/org.nedor.Nedor.png for n = 16, 24, 32, 48, 64, 128, 256;
+//   <out>/web/nedor-192.png, nedor-512.png: the same picture, transparent around the tiles;
+//   <out>/web/nedor-maskable-192.png, nedor-maskable-512.png: opaque, the tiles over the
+//     sky's colour, small enough that all of them lie inside the centred circle of radius
+//     40 % of the side, which a phone keeps whatever shape it crops the icon to;
+//   <out>/web/nedor-touch-180.png: opaque too, for the home screens that take the page's
+//     touch icon and round its corners; the tiles fill more of it.
 //
 // The picture is made by the game's code from end to end: an offscreen OpenGL context
 // (EGL's surfaceless platform, no window and no display), the game's graphics set-up with
 // its soft-light programme, tiles made by tiles::Create in palette colours, drawn by
 // draw_shadow and draw through the OpenGL backend with the blending, programme and
 // falloff the frame uses for the board. Only the view is the tool's: it crops the
-// window's pixel space to the square around the tiles.
+// window's pixel space to the square around the tiles, or to a wider one about the same
+// centre.
 //
-// The background is transparent. The scene is drawn twice, over black and over white:
-// every step blends "over" (source alpha, one minus source alpha), so a pixel shows
-// colour C + (1 - A) x background, and the two read-backs give the coverage A and the
-// premultiplied colour C exactly. Each size is drawn kSupersample times larger and
-// averaged down in premultiplied colour, so the soft edges stay smooth at 16 pixels.
+// The background of the desktop icons and of the web's plain ones is transparent. The
+// scene is drawn twice, over black and over white: every step blends "over" (source alpha,
+// one minus source alpha), so a pixel shows colour C + (1 - A) x background, and the two
+// read-backs give the coverage A and the premultiplied colour C exactly. The opaque icons
+// are drawn once, over the sky's colour. Each icon is drawn kSupersample times larger and
+// averaged down (in premultiplied colour where it is transparent), so the soft edges stay
+// smooth at 16 pixels.
 //
 // Usage: make_icons <output-directory>
 // On failure: one line on stderr and a non-zero exit status.
@@ -45,8 +55,6 @@ namespace {
 
 using namespace nedor;
 
-constexpr const char* kIconName = "org.nedor.Nedor";
-constexpr std::array<int, 7> kSizes = {16, 24, 32, 48, 64, 128, 256};
 constexpr int kSupersample = 8;  // drawn this many times larger, then averaged down
 
 // The tiles of the icon, on a 2 x 2 patch of the board: three cyan tiles linked in an L
@@ -68,6 +76,51 @@ constexpr std::array<icon_tile, 4> kTiles = {{
 // The square of window pixel space the icon shows: the tiles' bodies and the soft edge
 // of their halos, 2 x TILE_SIZE across and a little more.
 constexpr float kMargin = 0.06f * TILE_SIZE;
+
+// The colour under the opaque icons: the sky's top colour, where the game's background
+// gradient starts, which the desktop also clears the letterbox bars with.
+constexpr color kSky{0.2f, 0.3f, 0.5f};
+
+// What an icon's tiles are drawn over.
+enum class backdrop { transparent, sky };
+
+// How much wider than the tiles' square (the square above, tiles and margin) an icon's
+// view is, about the same centre.
+//   kFilled: the square itself; the tiles fill the icon.
+//   kSafeZone: inside the 40 % circle a maskable icon keeps. The square's corners come
+//     to 0.7071 / 1.9 = 37 % of the side from the centre; the shadows, which fall down and
+//     to the left of the tiles, reach a little beyond the square, to 38 %. The square
+//     alone would fit at 1.77, the shadows need 1.8; 1.9 leaves them some room.
+//   kRounded: the square's corners at 10 % of the side from each edge, inside the
+//     rounded corners a home screen cuts (about 22 % of the side in radius).
+constexpr float kFilled = 1.0f;
+constexpr float kSafeZone = 1.9f;
+constexpr float kRounded = 1.25f;
+
+// One file the tool writes: its place under the output folder, its side in pixels, its
+// view and its backdrop.
+struct icon_file {
+    const char* path;
+    int size;
+    float view;
+    backdrop under;
+};
+constexpr std::array<icon_file, 12> kIcons = {{
+    // The desktop's hicolor icons.
+    {"16x16/org.nedor.Nedor.png", 16, kFilled, backdrop::transparent},
+    {"24x24/org.nedor.Nedor.png", 24, kFilled, backdrop::transparent},
+    {"32x32/org.nedor.Nedor.png", 32, kFilled, backdrop::transparent},
+    {"48x48/org.nedor.Nedor.png", 48, kFilled, backdrop::transparent},
+    {"64x64/org.nedor.Nedor.png", 64, kFilled, backdrop::transparent},
+    {"128x128/org.nedor.Nedor.png", 128, kFilled, backdrop::transparent},
+    {"256x256/org.nedor.Nedor.png", 256, kFilled, backdrop::transparent},
+    // The web app manifest's icons, for any use and maskable, and the page's touch icon.
+    {"web/nedor-192.png", 192, kFilled, backdrop::transparent},
+    {"web/nedor-512.png", 512, kFilled, backdrop::transparent},
+    {"web/nedor-maskable-192.png", 192, kSafeZone, backdrop::sky},
+    {"web/nedor-maskable-512.png", 512, kSafeZone, backdrop::sky},
+    {"web/nedor-touch-180.png", 180, kRounded, backdrop::sky},
+}};
 
 struct failure {
     std::string message;
@@ -135,9 +188,10 @@ void draw_tiles(board_state& board, gl_backend& gl) {
     board.tile_list.walk([&](tiles& t) { t.draw(gl); });
 }
 
-// The read-back of one drawing over a plain background, rows from the top down, RGB.
-std::vector<unsigned char> draw_over(board_state& board, gl_backend& gl, int side, float background) {
-    glClearColor(background, background, background, 1);
+// The read-back of one drawing over a plain background, rows from the top down, RGBA
+// (only RGB is meaningful).
+std::vector<unsigned char> draw_over(board_state& board, gl_backend& gl, int side, const color& background) {
+    glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     draw_tiles(board, gl);
     glFinish();
@@ -153,25 +207,11 @@ std::vector<unsigned char> draw_over(board_state& board, gl_backend& gl, int sid
     return rows;
 }
 
-// One icon, size x size, straight (not premultiplied) RGBA.
-std::vector<unsigned char> render_icon(board_state& board, const gl_resources& resources, int size) {
+// Averages each kSupersample x kSupersample block of two drawings, over black and over
+// white, into a transparent icon: coverage, and colour weighted by it. Straight RGBA.
+std::vector<unsigned char> average_transparent(const std::vector<unsigned char>& on_black,
+                                               const std::vector<unsigned char>& on_white, int size) {
     const int side = size * kSupersample;
-    offscreen_target target(side, side);
-    glViewport(0, 0, side, side);
-
-    // The view: the square around the tiles, y down as in the game.
-    const vec2d low = tile_centre(1, 0);
-    const vec2d high = tile_centre(2, 1);
-    const float half = 0.5f * TILE_SIZE + kMargin;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glOrtho(low.x - half, high.x + half, low.y + half, high.y - half, -100, 100);
-
-    gl_backend gl(resources);
-    const std::vector<unsigned char> on_black = draw_over(board, gl, side, 0);
-    const std::vector<unsigned char> on_white = draw_over(board, gl, side, 1);
-
-    // Average each kSupersample x kSupersample block: coverage, and colour weighted by it.
     std::vector<unsigned char> icon(static_cast<std::size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -199,6 +239,52 @@ std::vector<unsigned char> render_icon(board_state& board, const gl_resources& r
     return icon;
 }
 
+// Averages each kSupersample x kSupersample block of a drawing over an opaque background
+// into an opaque icon. RGBA, alpha 255 everywhere.
+std::vector<unsigned char> average_opaque(const std::vector<unsigned char>& drawn, int size) {
+    const int side = size * kSupersample;
+    std::vector<unsigned char> icon(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < kSupersample; ++dy)
+                for (int dx = 0; dx < kSupersample; ++dx) {
+                    const std::size_t i =
+                        (static_cast<std::size_t>(y * kSupersample + dy) * side + x * kSupersample + dx) * 4;
+                    for (int c = 0; c < 3; ++c) sum[c] += drawn[i + c];
+                }
+            unsigned char* out = &icon[(static_cast<std::size_t>(y) * size + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<unsigned char>(std::lround(sum[c] / (kSupersample * kSupersample)));
+            out[3] = 255;
+        }
+    return icon;
+}
+
+// One icon, size x size, straight (not premultiplied) RGBA.
+std::vector<unsigned char> render_icon(board_state& board, const gl_resources& resources, const icon_file& file) {
+    const int side = file.size * kSupersample;
+    offscreen_target target(side, side);
+    glViewport(0, 0, side, side);
+
+    // The view: the square around the tiles, widened by the icon's view factor about its
+    // centre, y down as in the game.
+    const vec2d low = tile_centre(1, 0);
+    const vec2d high = tile_centre(2, 1);
+    const float centre_x = 0.5f * (low.x + high.x);
+    const float centre_y = 0.5f * (low.y + high.y);
+    const float half = (0.5f * (high.x - low.x) + 0.5f * TILE_SIZE + kMargin) * file.view;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glOrtho(centre_x - half, centre_x + half, centre_y + half, centre_y - half, -100, 100);
+
+    gl_backend gl(resources);
+    if (file.under == backdrop::sky) return average_opaque(draw_over(board, gl, side, kSky), file.size);
+    const std::vector<unsigned char> on_black = draw_over(board, gl, side, color{0, 0, 0});
+    const std::vector<unsigned char> on_white = draw_over(board, gl, side, color{1, 1, 1});
+    return average_transparent(on_black, on_white, file.size);
+}
+
 void write_png(const std::filesystem::path& path, int size, const std::vector<unsigned char>& rgba) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -215,13 +301,11 @@ void write_png(const std::filesystem::path& path, int size, const std::vector<un
 
 void make_icons(const std::filesystem::path& out) {
     // Every folder first, so that a bad output path fails before any drawing.
-    std::vector<std::filesystem::path> files;
-    for (const int size : kSizes) {
-        const std::filesystem::path folder = out / (std::to_string(size) + "x" + std::to_string(size));
+    for (const icon_file& file : kIcons) {
+        const std::filesystem::path folder = (out / file.path).parent_path();
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) throw failure{"cannot make the folder " + folder.string() + ": " + ec.message()};
-        files.push_back(folder / (std::string(kIconName) + ".png"));
     }
 
     offscreen_context context;
@@ -236,7 +320,7 @@ void make_icons(const std::filesystem::path& out) {
 
     auto board = std::make_unique<board_state>();
     make_tiles(*board);
-    for (std::size_t i = 0; i < kSizes.size(); ++i) write_png(files[i], kSizes[i], render_icon(*board, resources, kSizes[i]));
+    for (const icon_file& file : kIcons) write_png(out / file.path, file.size, render_icon(*board, resources, file));
 }
 
 }  // namespace
