@@ -1,12 +1,12 @@
 # The web build (the `web` preset, Debian's emscripten): the WebGL 2 presenter and the web
-# program beside the same stack, and the static site in build-web/site: index.html,
-# nedor.js and nedor.wasm, nothing else needed at run time. `cmake --install build-web
-# --prefix DIR` copies the site to DIR.
+# program beside the same stack, and the static site in build-web/site (the target
+# nedor_site): the page index.html with nedor.js and nedor.wasm, the one-file game
+# nedor.html, the web app manifest with its icons and the service worker
+# (cmake/web_site.py). `cmake --install build-web --prefix DIR` copies the site to DIR.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 nedor_layer(webgl SOURCES src/webgl/webgl_presenter.cpp)
 
 set(NEDOR_SITE ${CMAKE_BINARY_DIR}/site)
-# The page's title is the window caption (NEDOR_CAPTION, from the project's version).
-configure_file(src/web/index.html.in ${NEDOR_SITE}/index.html @ONLY)
 
 # Flags of the programs that run on a page (the game, the picture comparison's): WebGL 2
 # only, memory that may grow, the page's text read from the program.
@@ -21,7 +21,31 @@ nedor_layer(web SOURCES src/web/web_program.cpp)
 add_executable(nedor src/web/main.cpp)
 target_link_libraries(nedor PRIVATE nedor_web)
 set_target_properties(nedor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NEDOR_SITE})
-target_link_options(nedor PRIVATE ${NEDOR_WEB_LINK_OPTIONS})
+# The page's listeners (presses, the screen's density) as a JavaScript library; the page
+# itself hands the program its WebAssembly.
+set(page_events ${CMAKE_SOURCE_DIR}/src/web/page_events.js)
+target_link_options(nedor PRIVATE ${NEDOR_WEB_LINK_OPTIONS} --js-library ${page_events})
+set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_events})
 
-install(DIRECTORY ${NEDOR_SITE}/ DESTINATION . FILES_MATCHING PATTERN "index.html" PATTERN "nedor.js"
-        PATTERN "nedor.wasm")
+# The site around the program. The page's title is the window caption (NEDOR_CAPTION, from
+# the project's version).
+set(site_templates ${CMAKE_SOURCE_DIR}/src/web/index.html.in ${CMAKE_SOURCE_DIR}/src/web/service-worker.js.in
+    ${CMAKE_SOURCE_DIR}/src/web/manifest.webmanifest.in)
+set(web_icons nedor-192.png nedor-512.png nedor-maskable-192.png nedor-maskable-512.png nedor-touch-180.png)
+list(TRANSFORM web_icons PREPEND ${CMAKE_SOURCE_DIR}/assets/icons/web/ OUTPUT_VARIABLE icon_sources)
+list(TRANSFORM web_icons PREPEND ${NEDOR_SITE}/icons/ OUTPUT_VARIABLE icon_outputs)
+set(NEDOR_SITE_PAGES ${NEDOR_SITE}/index.html ${NEDOR_SITE}/nedor.html ${NEDOR_SITE}/manifest.webmanifest
+    ${NEDOR_SITE}/service-worker.js)
+add_custom_command(
+  OUTPUT ${NEDOR_SITE_PAGES} ${icon_outputs}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_site.py --site ${NEDOR_SITE}
+          --templates ${CMAKE_SOURCE_DIR}/src/web --icons ${CMAKE_SOURCE_DIR}/assets/icons/web
+          --caption ${NEDOR_CAPTION} --version ${PROJECT_VERSION}
+  DEPENDS nedor ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${site_templates} ${icon_sources}
+  COMMENT "Making the site: the page, the one-file game, the manifest and the service worker"
+  VERBATIM)
+add_custom_target(nedor_site ALL DEPENDS ${NEDOR_SITE_PAGES} ${icon_outputs})
+
+install(DIRECTORY ${NEDOR_SITE}/ DESTINATION . FILES_MATCHING PATTERN "index.html" PATTERN "nedor.html"
+        PATTERN "nedor.js" PATTERN "nedor.wasm" PATTERN "manifest.webmanifest" PATTERN "service-worker.js"
+        PATTERN "*.png")

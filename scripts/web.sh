@@ -11,6 +11,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh build web
 cmake --preset web
-cmake --build --preset web -j2 --target nedor
+cmake --build --preset web -j2 --target nedor_site
 echo "web.sh: serving build-web/site on http://127.0.0.1:8080/ (Ctrl-C stops)"
 exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web/site

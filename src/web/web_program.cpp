@@ -4,17 +4,24 @@
 // brings the last step's picture to the canvas only when it differs from the picture
 // already there (the picture keeper). A still game (game/still_watch.h: a quiet step left
 // the whole state unchanged and no rule reads the clock) stops the animation frames
-// altogether until a press, a touch or a resize wakes it, so a board at rest in an open
-// tab costs nothing at all.
+// altogether until a press or a change of the canvas wakes it, so a board at rest in an
+// open tab costs nothing at all.
 //
-// Input: a left press or a touch on the canvas is the game's click, at the place it went
-// down, mapped to scene pixels through the canvas's displayed size. Escape and closing
-// the window end the desktop program; a tab has no such thing, so neither is read.
+// Input (web/page_events.js): a press is a Pointer Event, one for each contact of a mouse's
+// main button, a finger or a pen, at the place it went down, mapped to scene pixels
+// through the canvas's displayed size. Escape and closing the window end the desktop
+// program; a tab has no such thing, so neither is read.
 //
 // The canvas: the page lays it out at the largest 3:4 size the browser window holds; its
-// backing store is that size times the device pixel ratio, so the picture is sharp on
-// high-density screens. The loading line goes away once the first frame is shown; without
-// WebGL 2 the page says so instead of showing a blank canvas.
+// backing store is that size times the device pixel ratio under a ceiling
+// (base/backing_store.h), set again when the window's size or the screen's density
+// changes. The loading line goes away once the first frame is shown; without WebGL 2 the
+// page says so instead of showing a blank canvas.
+//
+// The graphics can be lost at any time (a phone switching apps, a driver reset, a crash of
+// the browser's GPU process). The game then waits as a hidden tab does, with a line on
+// the page saying why; when the browser gives the context back, every GL object is made
+// again and the picture the keeper holds is drawn at once. Nothing of the game is lost.
 //
 // For tests the page is started with "?record": every step's input and the hash of the
 // state after it are kept, and nedor_record() gives them as a record (game/replay.h) that
@@ -27,8 +34,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "base/backing_store.h"
 #include "base/frame_input.h"
 #include "base/step_pacer.h"
 #include "draw/picture_keeper.h"
@@ -41,6 +50,11 @@
 #include "web/web_program.h"
 #include "webgl/webgl_presenter.h"
 
+// The page's listeners (web/page_events.js).
+extern "C" {
+void nedor_listen_to_page();
+}
+
 namespace nedor {
 namespace {
 
@@ -50,17 +64,21 @@ struct web_game {
     game_state gs;
     frame_input next;  // what has arrived since the last step: presses and their place
     picture_keeper picture;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     webgl_resources resources;
-    webgl_presenter* screen = nullptr;
+    std::unique_ptr<webgl_presenter> screen;
     step_pacer pacer;
     still_watch stillness;
-    bool still = false;  // the animation frames are stopped until an event
+    bool still = false;          // the animation frames are stopped until an event
+    bool graphics_lost = false;  // the animation frames are stopped until the context is back
     int backing_width = 0;
     int backing_height = 0;
     double css_width = SCREEN_WIDTH;
     double css_height = SCREEN_HEIGHT;
+    double pixel_ratio = 0;
     long steps = 0;
     long frames_drawn = 0;
+    long presses = 0;  // presses the page has handed the game
     bool recording = false;
     recorded_game record;
 };
@@ -80,58 +98,90 @@ void show_status(const char* text) {
     }, text);
 }
 
-// The backing store follows the canvas's displayed size at the device pixel ratio.
-void fit_backing_store() {
+// The backing store follows the canvas's displayed size and the device pixel ratio, under
+// the ceiling. True when it changed (the canvas is then cleared: its picture is lost).
+bool fit_backing_store() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    if (!(w > 0 && h > 0)) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const window_size store = backing_store_size(w, h, ratio);
+    if (store.width == 0) return false;
     game->css_width = w;
     game->css_height = h;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int bw = static_cast<int>(std::lround(w * ratio));
-    const int bh = static_cast<int>(std::lround(h * ratio));
-    if (bw == game->backing_width && bh == game->backing_height) return;
-    emscripten_set_canvas_element_size(kCanvas, bw, bh);
-    game->backing_width = bw;
-    game->backing_height = bh;
-    glViewport(0, 0, bw, bh);
-    game->picture.lose_picture();  // a resized canvas is cleared
+    game->pixel_ratio = ratio;
+    if (store.width == game->backing_width && store.height == game->backing_height) return false;
+    emscripten_set_canvas_element_size(kCanvas, store.width, store.height);
+    game->backing_width = store.width;
+    game->backing_height = store.height;
+    if (!game->graphics_lost) glViewport(0, 0, store.width, store.height);
+    game->picture.lose_picture();
+    return true;
 }
 
-// Something happened: a still game steps again, on a new beat.
-void wake() {
-    if (!game->still) return;
-    game->still = false;
+// The picture the keeper holds, on the canvas now.
+void draw_kept_picture() {
+    web_game& g = *game;
+    g.screen->draw(g.picture.frame());
+    g.picture.shown();
+    if (g.frames_drawn++ == 0) {
+        show_status("");
+        EM_ASM(window.nedorFirstFrameMs = performance.now());  // for the start-up figure
+    }
+}
+
+// The animation frames run unless the game is still or the graphics are lost; they start
+// again on a new beat, so the steps missed meanwhile are not caught up.
+void resume_if_due() {
+    if (game->still || game->graphics_lost) return;
     game->pacer.restart();
     emscripten_resume_main_loop();
 }
 
+// Something happened: a still game steps again.
+void wake() {
+    if (!game->still) return;
+    game->still = false;
+    resume_if_due();
+}
+
+// The canvas's size or the screen's density may have changed.
+void layout_changed() {
+    if (!fit_backing_store()) return;
+    if (game->still && !game->graphics_lost && game->frames_drawn > 0) draw_kept_picture();  // redrawn, still
+}
+
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*) {
-    fit_backing_store();
-    wake();  // a resized canvas is drawn again
+    layout_changed();
     return EM_FALSE;
 }
 
-// A press at a place on the canvas in CSS pixels, taken to scene pixels.
-void press_at(long x, long y) {
-    ++game->next.left_presses;
-    game->next.press_x = static_cast<int>(std::floor(x * SCREEN_WIDTH / game->css_width));
-    game->next.press_y = static_cast<int>(std::floor(y * SCREEN_HEIGHT / game->css_height));
+EM_BOOL on_context_lost(int, const void*, void*) {
+    web_game& g = *game;
+    g.graphics_lost = true;
+    emscripten_pause_main_loop();
+    show_status("The graphics were lost. nedOr is waiting for them to come back; your game is kept.");
+    return EM_TRUE;  // prevents the default, so the browser may give the context back
 }
 
-EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
-    if (e->button != 0) return EM_FALSE;
-    press_at(e->targetX, e->targetY);
-    wake();
-    return EM_TRUE;
-}
-
-// A touch is a press where the finger went down; the browser then makes no mouse events
-// of it (the event's default is prevented), so it counts once.
-EM_BOOL on_touch_start(int, const EmscriptenTouchEvent* e, void*) {
-    for (int i = 0; i < e->numTouches; ++i)
-        if (e->touches[i].isChanged) press_at(e->touches[i].targetX, e->touches[i].targetY);
-    wake();
+EM_BOOL on_context_restored(int, const void*, void*) {
+    web_game& g = *game;
+    // The context comes back empty: every programme, buffer and texture is made again,
+    // and the presenter starts from the context's first state.
+    g.screen.reset();
+    g.resources = webgl_resources{};
+    std::string error;
+    if (!setup_webgl(g.resources, error)) {
+        show_status(("nedOr cannot draw again after the graphics were lost: " + error).c_str());
+        std::fprintf(stderr, "nedor: %s\n", error.c_str());
+        return EM_TRUE;
+    }
+    g.screen = std::make_unique<webgl_presenter>(g.resources);
+    g.graphics_lost = false;
+    fit_backing_store();
+    glViewport(0, 0, g.backing_width, g.backing_height);
+    show_status("");
+    if (g.frames_drawn > 0) draw_kept_picture();
+    resume_if_due();
     return EM_TRUE;
 }
 
@@ -152,17 +202,13 @@ bool step(std::uint32_t clock_ms) {
 
 void animation_frame() {
     web_game& g = *game;
+    // A change of density alone may come with no event the page hears (or the browser
+    // may not report it as a change of resolution): it is looked for every frame.
+    if (emscripten_get_device_pixel_ratio() != g.pixel_ratio) fit_backing_store();
     const int due = g.pacer.steps_due(emscripten_get_now());
     bool still = false;
     for (int i = 0; i < due && !still; ++i) still = step(clock_now());
-    if (due > 0 && g.picture.needs_drawing()) {
-        g.screen->draw(g.picture.frame());
-        g.picture.shown();
-        if (g.frames_drawn++ == 0) {
-            show_status("");
-            EM_ASM(window.nedorFirstFrameMs = performance.now());  // for the start-up figure
-        }
-    }
+    if (due > 0 && g.picture.needs_drawing()) draw_kept_picture();
     if (still) {
         g.still = true;
         emscripten_pause_main_loop();
@@ -174,11 +220,29 @@ void animation_frame() {
 
 using nedor::game;
 
-// What the page's tests read.
 extern "C" {
+// A press at a place on the canvas in CSS pixels (web/page_events.js), taken to scene
+// pixels. While the graphics are lost the player cannot see the board: no press counts.
+EMSCRIPTEN_KEEPALIVE void nedor_press(double x, double y) {
+    if (game == nullptr || game->graphics_lost) return;
+    ++game->presses;
+    ++game->next.left_presses;
+    game->next.press_x = static_cast<int>(std::floor(x * nedor::SCREEN_WIDTH / game->css_width));
+    game->next.press_y = static_cast<int>(std::floor(y * nedor::SCREEN_HEIGHT / game->css_height));
+    nedor::wake();
+}
+
+// The screen's density changed (web/page_events.js).
+EMSCRIPTEN_KEEPALIVE void nedor_layout_changed() {
+    if (game != nullptr) nedor::layout_changed();
+}
+
+// What the page's tests read.
 EMSCRIPTEN_KEEPALIVE long nedor_steps() { return game ? game->steps : 0; }
 EMSCRIPTEN_KEEPALIVE long nedor_frames_drawn() { return game ? game->frames_drawn : 0; }
+EMSCRIPTEN_KEEPALIVE long nedor_presses() { return game ? game->presses : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_still() { return game ? game->still : 0; }
+EMSCRIPTEN_KEEPALIVE int nedor_graphics_lost() { return game ? game->graphics_lost : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_score() { return game ? game->gs.score : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_title_mode() { return game ? game->gs.title_mode : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_tile_count() { return game ? static_cast<int>(game->gs.tile_list.count()) : 0; }
@@ -227,25 +291,26 @@ int run_web_program(int argc, char** argv) {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (context <= 0) {
+    game->context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (game->context <= 0) {
         show_status("nedOr needs WebGL 2, which this browser does not offer (or has switched off).");
         std::fprintf(stderr, "nedor: no WebGL 2 context\n");
         return 1;
     }
-    emscripten_webgl_make_context_current(context);
+    emscripten_webgl_make_context_current(game->context);
     std::string error;
     if (!setup_webgl(game->resources, error)) {
         show_status(("nedOr cannot start: " + error).c_str());
         std::fprintf(stderr, "nedor: %s\n", error.c_str());
         return 1;
     }
-    game->screen = new webgl_presenter(game->resources);
+    game->screen = std::make_unique<webgl_presenter>(game->resources);
     fit_backing_store();
 
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, on_mouse_down);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, on_touch_start);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, on_context_lost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, on_context_restored);
+    nedor_listen_to_page();
 
     const std::uint32_t start = clock_now();
     game->record.start_clock_ms = start;

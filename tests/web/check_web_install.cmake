@@ -1,5 +1,6 @@
 # `cmake --install` of the web build gives the static site, ready to copy to a web host:
-# index.html, nedor.js and nedor.wasm, nothing else, and the page loads the other two.
+# the page, the program and its WebAssembly, the one-file game, the manifest with its
+# icons and the service worker, nothing else, each the file the build made.
 #   cmake -DBUILD=<web build> -DPREFIX=<empty folder> -P check_web_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc
@@ -9,15 +10,20 @@ if(NOT rc EQUAL 0)
 endif()
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)
-if(NOT installed STREQUAL "index.html;nedor.js;nedor.wasm")
-  message(FATAL_ERROR "installed ${installed}, not index.html, nedor.js and nedor.wasm")
+set(expected icons/nedor-192.png icons/nedor-512.png icons/nedor-maskable-192.png icons/nedor-maskable-512.png
+    icons/nedor-touch-180.png index.html manifest.webmanifest nedor.html nedor.js nedor.wasm service-worker.js)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed ${installed}, not ${expected}")
 endif()
+foreach(name IN LISTS expected)
+  file(SHA256 ${PREFIX}/${name} got)
+  file(SHA256 ${BUILD}/site/${name} built)
+  if(NOT got STREQUAL built)
+    message(FATAL_ERROR "the installed ${name} is not the file the build made")
+  endif()
+endforeach()
 file(READ ${PREFIX}/index.html page)
-if(NOT page MATCHES "src=\"nedor.js\"")
-  message(FATAL_ERROR "the installed page does not load nedor.js")
-endif()
-file(READ ${PREFIX}/nedor.js script)
-if(NOT script MATCHES "nedor.wasm")
-  message(FATAL_ERROR "the installed nedor.js does not load nedor.wasm")
+if(NOT page MATCHES "\"name\": \"nedor.js\"" OR NOT page MATCHES "\"name\": \"nedor.wasm\"")
+  message(FATAL_ERROR "the installed page does not load nedor.js and nedor.wasm")
 endif()
 message(STATUS "installed the site: ${installed}")

@@ -6,7 +6,10 @@
 //   pictures_line(i)     frame i's scene, place and draw-list hash, as the native index has it;
 //   pictures_draw(i)     draws frame i, waits for it and returns its pixels as read back
 //                        (RGBA, bottom row first), 600 x 800 x 4 bytes;
-//   pictures_finish(i)   draws frame i and waits for it (reads a pixel back), for timing.
+//   pictures_finish(i)   draws frame i and waits for it (reads a pixel back), for timing;
+//   pictures_backing(w, h) gives the canvas a backing store of w x h pixels (the scene
+//                        drawn over all of it), for timing the cost of pixels; the
+//                        comparison's pictures need the 600 x 800 it starts with.
 #include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -48,6 +51,11 @@ EMSCRIPTEN_KEEPALIVE void pictures_finish(int i) {
     // WebGL's glFinish returns at once; reading a pixel back waits for the drawing.
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+EMSCRIPTEN_KEEPALIVE void pictures_backing(int width, int height) {
+    emscripten_set_canvas_element_size("#canvas", width, height);
+    glViewport(0, 0, width, height);
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned char* pictures_draw(int i) {
