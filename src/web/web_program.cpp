@@ -79,6 +79,7 @@ struct web_game {
     long steps = 0;
     long frames_drawn = 0;
     long presses = 0;  // presses the page has handed the game
+    int last_press_x = -1, last_press_y = -1;  // where the last of them went down, scene pixels
     bool recording = false;
     recorded_game record;
 };
@@ -227,8 +228,8 @@ EMSCRIPTEN_KEEPALIVE void nedor_press(double x, double y) {
     if (game == nullptr || game->graphics_lost) return;
     ++game->presses;
     ++game->next.left_presses;
-    game->next.press_x = static_cast<int>(std::floor(x * nedor::SCREEN_WIDTH / game->css_width));
-    game->next.press_y = static_cast<int>(std::floor(y * nedor::SCREEN_HEIGHT / game->css_height));
+    game->next.press_x = game->last_press_x = static_cast<int>(std::floor(x * nedor::SCREEN_WIDTH / game->css_width));
+    game->next.press_y = game->last_press_y = static_cast<int>(std::floor(y * nedor::SCREEN_HEIGHT / game->css_height));
     nedor::wake();
 }
 
@@ -246,6 +247,13 @@ EMSCRIPTEN_KEEPALIVE int nedor_graphics_lost() { return game ? game->graphics_lo
 EMSCRIPTEN_KEEPALIVE int nedor_score() { return game ? game->gs.score : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_title_mode() { return game ? game->gs.title_mode : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_tile_count() { return game ? static_cast<int>(game->gs.tile_list.count()) : 0; }
+
+// Where the last press went down, "x y" in scene pixels.
+EMSCRIPTEN_KEEPALIVE const char* nedor_press_place() {
+    static char text[32];
+    std::snprintf(text, sizeof text, "%d %d", game ? game->last_press_x : -1, game ? game->last_press_y : -1);
+    return text;
+}
 
 // The board's tiles, one a line: centre x and y in scene pixels, then the link bits.
 EMSCRIPTEN_KEEPALIVE const char* nedor_board() {

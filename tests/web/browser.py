@@ -50,10 +50,15 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Site:
-    """A static folder served on 127.0.0.1 at a port the system picks."""
+    """A static folder served on 127.0.0.1 at a port the system picks; `types` maps file
+    extensions to the content types served for them, in place of the usual ones."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
+    def __init__(self, folder, types=None):
+        handler_class = _QuietHandler
+        if types:
+            handler_class = type("_TypedHandler", (_QuietHandler,),
+                                 {"extensions_map": {**_QuietHandler.extensions_map, **types}})
+        handler = functools.partial(handler_class, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
 
@@ -150,12 +155,16 @@ class Browser:
         with self._lock:
             return [e for e in self._events if session is None or e.get("sessionId") == session]
 
-    def open(self, url, width=600, height=800, scale=1.0, mobile=False):
+    def open(self, url, width=600, height=800, scale=1.0, mobile=False, scripts=()):
+        """A new tab at `url`; `scripts` run in every document it loads before the
+        document's own."""
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session)
         for domain in ("Page", "Runtime", "Log"):
             page.call(domain + ".enable")
+        for script in scripts:
+            page.call("Page.addScriptToEvaluateOnNewDocument", {"source": script})
         page.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
         page.call("Page.navigate", {"url": url})

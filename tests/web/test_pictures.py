@@ -13,15 +13,12 @@ import os
 import subprocess
 import tempfile
 
-from web_lib import Browser, Site, check, run_test
+from web_lib import LARGEST, MOST_OVER_8, MOST_OVER_16, Browser, Site, check, run_test
 
 STEP = 3
-# Limits per frame, from what the two renderers do on these scenes (the figures the test
-# prints) with a margin: rounding moves a pixel by a step or two, and only the rims of the
-# lights and the edges of text by more.
-MOST_OVER_8 = 150   # pixels that differ by more than 8 steps of a channel
-MOST_OVER_16 = 60   # pixels that differ by more than 16 steps
-LARGEST = 40        # no pixel differs by more
+# The limits per frame (web_lib) come from what the two renderers do on these scenes (the
+# figures this test prints) with a margin: rounding moves a pixel by a step or two, and
+# only the rims of the lights and the edges of text by more.
 
 
 def body(args):

@@ -13,25 +13,6 @@ import time
 
 from web_lib import BOARD_TILES, Game, check, game_page, run_test, wait_until
 
-LINKED = 0x0F  # any link bit
-
-
-def clear_a_group(game, how):
-    """Clears the smallest linked group's tile under a click or a tap; returns the points."""
-    check(game.wait_settled(), "the board did not settle: %d tiles" % game.call("tile_count"))
-    linked = [t for t in game.tiles() if t[2] & LINKED]
-    check(linked, "a settled full board has no linked tile")
-    x, y, _ = linked[0]
-    score = game.call("score")
-    before = game.call("tile_count")
-    how(*game.to_page(x, y))
-    check(wait_until(lambda: game.call("score") > score, 5, 0.05),
-          "a %s on the linked tile at (%.1f, %.1f) cleared nothing: score %d, %d tiles"
-          % (how.__name__, x, y, game.call("score"), game.call("tile_count")))
-    cleared = before - game.call("tile_count")
-    return game.call("score") - score, cleared
-
-
 def body(args):
     with game_page(args, width=800, height=600, scale=2, query="?record") as (browser, page):
         page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
@@ -54,9 +35,9 @@ def body(args):
         check(game.call("title_mode") == 0, "the click did not leave the title screen")
         print("a click started the game; the board filled to %d tiles" % BOARD_TILES)
 
-        points, cleared = clear_a_group(game, page.click)
+        points, cleared = game.clear_a_group(page.click)
         print("a click cleared a group for %d points" % points)
-        points, cleared = clear_a_group(game, page.tap)
+        points, cleared = game.clear_a_group(page.tap)
         print("a tap cleared a group for %d points" % points)
         # A board at rest is a still game: the page stops stepping (no animation frames at
         # all) until a press wakes it. The title's glow fades for 17 s after the start.

@@ -10,15 +10,19 @@ the command line every page test takes.
 """
 
 import argparse
+import base64
 import contextlib
+import struct
 import sys
 import traceback
+import zlib
 
 from browser import Browser, Site  # noqa: F401 (re-exported)
 from e2e_lib import CAPTION, COLUMNS, ROWS, TestFailure, check, wait_until  # noqa: F401 (re-exported)
 from e2e_lib import HEIGHT as SCENE_HEIGHT, WIDTH as SCENE_WIDTH
 
 BOARD_TILES = len(COLUMNS) * len(ROWS)  # 9 columns of 13
+LINKED = 0x0F  # any link bit of a tile
 
 # True once the game has started and drawn its first frame on the canvas.
 FIRST_FRAME = "typeof Module === 'object' && Module.calledRun === true && Module._nedor_frames_drawn() > 0"
@@ -83,6 +87,45 @@ class Game:
         check(wait_until(lambda: self.steps() >= target, seconds, 0.05),
               "the game ran %d steps in %s s, %d wanted" % (self.steps() - target + n, seconds, n))
 
+    def start_a_game(self):
+        """A click on the title screen, and the board filled."""
+        check(self.call("title_mode") == 1, "the game is not on the title screen")
+        self.click_scene(300, 400)
+        check(wait_until(lambda: self.call("tile_count") == BOARD_TILES, 30, 0.2),
+              "30 s after the click the board holds %d tiles, not %d" % (self.call("tile_count"), BOARD_TILES))
+
+    def clear_a_group(self, how):
+        """Clears the group of the first linked tile of the settled board with a press by
+        `how` (the page's click or tap, at a place on the page); returns the points and
+        the tiles it took."""
+        check(self.wait_settled(), "the board did not settle: %d tiles" % self.call("tile_count"))
+        linked = [t for t in self.tiles() if t[2] & LINKED]
+        check(linked, "a settled full board has no linked tile")
+        x, y, _ = linked[0]
+        score = self.call("score")
+        before = self.call("tile_count")
+        how(*self.to_page(x, y))
+        check(wait_until(lambda: self.call("score") > score, 5, 0.05),
+              "a %s on the linked tile at (%.1f, %.1f) cleared nothing: score %d, %d tiles"
+              % (how.__name__, x, y, self.call("score"), self.call("tile_count")))
+        return self.call("score") - score, before - self.call("tile_count")
+
+    def status(self):
+        """The line the page shows in place of the game, or "" when it shows none."""
+        return self.page.evaluate(
+            "(() => { const s = document.getElementById('status');"
+            " return !s || getComputedStyle(s).display === 'none' ? '' : s.textContent; })()")
+
+    def state_hash(self):
+        return self.text("state_hash")
+
+    def picture(self):
+        """The canvas as the page shows it: RGB bytes, rows from the top, CSS pixels."""
+        left, top, width, height = self.canvas_box()
+        shot = self.page.call("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": left, "y": top, "width": width, "height": height, "scale": 1}})
+        return png_pixels(base64.b64decode(shot["data"]))[2]
+
     def wait_settled(self, seconds=20):
         """Until every tile of the board rests where it was a moment before."""
         last = [None]
@@ -104,3 +147,79 @@ def game_page(args, width=600, height=800, scale=1.0, query="", flags=(), wait_f
             check(page.wait_for(FIRST_FRAME, 60),
                   "the game drew no frame within 60 s; page errors: %s" % page.errors())
         yield browser, page
+
+
+def png_pixels(data):
+    """(width, height, rgb bytes) of an 8-bit RGB or RGBA PNG such as the browser's
+    screenshots: three bytes a pixel, rows from the top."""
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            check(depth == 8 and colour in (2, 6) and interlace == 0,
+                  "a PNG of depth %d, colour type %d, interlace %d" % (depth, colour, interlace))
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(channels, stride):
+                line[i] = (line[i] + line[i - channels]) & 0xFF
+        elif kind == 2:
+            line = bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = previous[i]
+                c = previous[i - channels] if i >= channels else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    pixels = b"".join(rows)
+    if channels == 4:
+        pixels = bytes(b for i, b in enumerate(pixels) if i % 4 != 3)
+    return width, height, pixels
+
+
+# How far two pictures of the same frame may differ when two renderers, or one renderer
+# at two moments, draw it (tests/web/test_pictures.py says why): per frame, pixels that
+# differ by more than 8 and by more than 16 steps of a channel, and the largest difference.
+MOST_OVER_8 = 150
+MOST_OVER_16 = 60
+LARGEST = 40
+
+
+def picture_difference(a, b):
+    """(pixels that differ, by more than 8 steps, by more than 16, the largest difference)
+    of two RGB pictures of one size."""
+    check(len(a) == len(b), "pictures of %d and %d bytes" % (len(a), len(b)))
+    off = over8 = over16 = largest = 0
+    for p in range(0, len(a), 3):
+        if a[p:p + 3] == b[p:p + 3]:
+            continue
+        d = max(abs(a[p] - b[p]), abs(a[p + 1] - b[p + 1]), abs(a[p + 2] - b[p + 2]))
+        off += 1
+        over8 += d > 8
+        over16 += d > 16
+        largest = max(largest, d)
+    return off, over8, over16, largest
+
+
+def within_picture_bounds(difference):
+    _, over8, over16, largest = difference
+    return over8 <= MOST_OVER_8 and over16 <= MOST_OVER_16 and largest <= LARGEST
