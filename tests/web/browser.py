@@ -50,20 +50,24 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Site:
-    """A static folder served on 127.0.0.1 at a port the system picks; `types` maps file
-    extensions to the content types served for them, in place of the usual ones."""
+    """A static folder served on 127.0.0.1 at `port`, or at one the system picks; `types`
+    maps file extensions to the content types served for them, in place of the usual ones."""
 
-    def __init__(self, folder, types=None):
+    def __init__(self, folder, types=None, port=0):
         handler_class = _QuietHandler
         if types:
             handler_class = type("_TypedHandler", (_QuietHandler,),
                                  {"extensions_map": {**_QuietHandler.extensions_map, **types}})
         handler = functools.partial(handler_class, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
 
+    @property
+    def port(self):
+        return self.server.server_address[1]
+
     def url(self, path=""):
-        return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], path)
+        return "http://127.0.0.1:%d/%s" % (self.port, path)
 
     def __enter__(self):
         self.thread.start()
@@ -75,7 +79,16 @@ class Site:
 
 
 class Browser:
-    def __init__(self, extra_flags=()):
+    """Chromium, headless; or, `headed`, in a window filling the X server's screen from its
+    top-left corner with no browser controls (kiosk), where input from the X server
+    reaches the browser itself as well as the page."""
+
+    def __init__(self, extra_flags=(), headed=False):
+        flags = FLAGS
+        if headed:
+            if not os.environ.get("DISPLAY"):
+                raise BrowserError("a browser in a window needs an X server in DISPLAY")
+            flags = [f for f in FLAGS if f != "--headless"] + ["--kiosk", "--window-position=0,0"]
         self.profile = tempfile.mkdtemp(prefix="nedor-chromium-")
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
@@ -87,7 +100,7 @@ class Browser:
             os.dup2(w, 4)
 
         self.proc = subprocess.Popen(
-            [CHROMIUM, *FLAGS, *extra_flags, "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
+            [CHROMIUM, *flags, *extra_flags, "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
              "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
             preexec_fn=give_pipes, pass_fds=(3, 4), start_new_session=True)
@@ -155,13 +168,14 @@ class Browser:
         with self._lock:
             return [e for e in self._events if session is None or e.get("sessionId") == session]
 
-    def open(self, url, width=600, height=800, scale=1.0, mobile=False, scripts=()):
+    def open(self, url, width=600, height=800, scale=1.0, mobile=False, scripts=(), domains=()):
         """A new tab at `url`; `scripts` run in every document it loads before the
-        document's own."""
+        document's own; `domains` are protocol domains enabled beside Page, Runtime and
+        Log before it loads (Network, to see its requests)."""
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session)
-        for domain in ("Page", "Runtime", "Log"):
+        for domain in ("Page", "Runtime", "Log", *domains):
             page.call(domain + ".enable")
         for script in scripts:
             page.call("Page.addScriptToEvaluateOnNewDocument", {"source": script})
