@@ -16,14 +16,13 @@ mergeInto(LibraryManager.library, {
     var BACK = 3, FORWARD = 4;
 
     canvas.addEventListener('pointerdown', function (e) {
-      if (e.button === BACK || e.button === FORWARD) e.preventDefault();
       if (e.button !== 0) return;
       var box = canvas.getBoundingClientRect();
       Module['_nedor_press'](e.clientX - box.left, e.clientY - box.top);
       // No compatibility mouse events after it, and no selection or focus change.
       e.preventDefault();
     });
-    ['pointerup', 'mousedown', 'mouseup', 'auxclick'].forEach(function (type) {
+    ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'auxclick'].forEach(function (type) {
       canvas.addEventListener(type, function (e) {
         if (e.button === BACK || e.button === FORWARD) e.preventDefault();
       });
