@@ -10,7 +10,9 @@
              the ratio of the medians;
   the page   the page's main-thread busy time per second of the real game, on the title
              screen (a picture every frame) and with a board at rest (a still game: the
-             animation frames stop).
+             animation frames stop);
+  pixels     milliseconds per frame in the browser against the canvas's backing store, from
+             the scene's 600 x 800 to four times the ceiling's pixels.
 
     python3 bench/web_bench.py SITE PICTURES_SITE NATIVE_BUILD [PASSES]
 (scripts/perf.sh web runs it; the desktop's side needs an X server in DISPLAY.)"""
@@ -35,16 +37,23 @@ NAMES = {"title": "title screen", "fill": "board filling", "rest": "full board a
 
 
 def transfer(site):
+    """Every file of the site; the page's first load takes index.html, nedor.js and
+    nedor.wasm, and the service worker then keeps the rest but nedor.html."""
     print("## Transfer (%s)" % site)
-    total = total_gz = 0
-    for name in sorted(os.listdir(site)):
-        with open(os.path.join(site, name), "rb") as f:
-            data = f.read()
-        gz = len(gzip.compress(data, 9))
-        total += len(data)
-        total_gz += gz
-        print("  %-12s %9d bytes, %8d gzipped" % (name, len(data), gz))
-    print("  %-12s %9d bytes, %8d gzipped (%.1f KB)" % ("all", total, total_gz, total_gz / 1024))
+    first = {"index.html", "nedor.js", "nedor.wasm"}
+    total = total_gz = first_gz = 0
+    for folder, _, files in sorted(os.walk(site)):
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            gz = len(gzip.compress(data, 9))
+            total += len(data)
+            total_gz += gz
+            first_gz += gz if name in first else 0
+            print("  %-28s %9d bytes, %8d gzipped" % (os.path.relpath(path, site), len(data), gz))
+    print("  %-28s %9d bytes, %8d gzipped (%.1f KB)" % ("all", total, total_gz, total_gz / 1024))
+    print("  the page's first load (index.html, nedor.js, nedor.wasm): %.1f KB gzipped" % (first_gz / 1024))
 
 
 def wait(predicate, seconds):
@@ -98,6 +107,40 @@ def drawing(pictures_site, native_build, passes):
                                                                 p95(native[s]), wm / nm))
 
 
+# Backing stores of the canvas for the cost of pixels, from the scene's size to the
+# ceiling (1200 x 1600) and beyond it; the scenes that light the most fragments.
+BACKINGS = [(600, 800), (900, 1200), (1200, 1600), (1500, 2000), (1800, 2400), (2400, 3200)]
+PIXEL_SCENES = ["title", "rest", "clear", "burst"]
+
+
+def pixels(pictures_site, passes):
+    """Milliseconds a frame in the browser against the canvas's backing store: every third
+    frame of the scenes that light the most fragments, drawn into a backing store of each
+    size in turn, passes interleaved."""
+    times = {(b, s): [] for b in BACKINGS for s in PIXEL_SCENES}
+    with Site(pictures_site) as served, Browser() as browser:
+        page = browser.open(served.url("pictures.html"))
+        wait(lambda: page.evaluate("typeof Module === 'object' && Module.calledRun === true"), 60)
+        count = page.evaluate("Module._pictures_prepare(3)", timeout=300)
+        scenes = [page.evaluate("UTF8ToString(Module._pictures_line(%d))" % i).split()[0] for i in range(count)]
+        chosen = [i for i in range(count) if scenes[i] in PIXEL_SCENES]
+        for backing in BACKINGS:  # warm-up: the first frame at each size
+            page.evaluate("Module._pictures_backing(%d, %d); timeFrame(%d, 1)" % (backing + (chosen[0],)))
+        for _ in range(passes):
+            for backing in BACKINGS:
+                page.evaluate("Module._pictures_backing(%d, %d)" % backing)
+                ms = page.evaluate("[%s].map(i => timeFrame(i, 1)[0])" % ",".join(map(str, chosen)), timeout=600)
+                for i, t in zip(chosen, ms):
+                    times[(backing, scenes[i])].append(t)
+    print("## Pixels: ms per frame in the browser against the backing store, %d passes" % passes)
+    print("| backing store | megapixels | %s |" % " | ".join(NAMES[s] for s in PIXEL_SCENES))
+    print("| --- | --- |%s" % (" --- |" * len(PIXEL_SCENES)))
+    for backing in BACKINGS:
+        print("| %d x %d | %.2f | %s |" % (backing + (backing[0] * backing[1] / 1e6,) + (" | ".join(
+            "%.1f (p95 %.1f)" % (statistics.median(times[(backing, s)]), p95(times[(backing, s)]))
+            for s in PIXEL_SCENES),)))
+
+
 def page_cost(site, seconds):
     def busy(page):
         metrics = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
@@ -133,6 +176,7 @@ def main():
     start_up(site, 5)
     page_cost(site, 5)
     drawing(pictures_site, native_build, passes)
+    pixels(pictures_site, passes)
 
 
 if __name__ == "__main__":
