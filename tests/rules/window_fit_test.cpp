@@ -157,6 +157,16 @@ TEST(PointerInScene, MapsWindowPixelsToTheSceneAndTellsWhatLiesOnIt) {
         {{300, 300}, 262, 150, false, 600, 400},        // the right bar
         {{300, 300}, 10, 10, false, -72, 26},
         {{300, 300}, 150, 300, false, 301, 800},        // just below the window
+        // A 300 x 600 window, taller than the scene's shape: the scene is 300 x 400 from
+        // y = 100, with bars above and below it.
+        {{300, 600}, 0, 100, true, 0, 0},               // the scene's top-left pixel
+        {{300, 600}, 150, 300, true, 300, 400},         // its middle
+        {{300, 600}, 75.3, 450.6, true, 150, 701},      // its lower half: 701.2
+        {{300, 600}, 299.9, 499.9, true, 599, 799},     // its bottom-right pixel
+        {{300, 600}, 150, 99.9, false, 300, 0},         // the top bar: truncated to row 0, yet outside
+        {{300, 600}, 150, 20, false, 300, -160},
+        {{300, 600}, 150, 500, false, 300, 800},        // the bottom bar
+        {{300, 600}, 10, 580, false, 20, 960},
         // No window size known yet: window pixels are the scene's.
         {{0, 0}, 12.7, 34.2, true, 12, 34},
         {{0, 0}, 600, 10, false, 600, 10},
