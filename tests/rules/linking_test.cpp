@@ -28,14 +28,15 @@ struct alignment_case {
     float offset;           // how far it is off the line (y for side by side, x above or below)
     bool links;
     std::uint8_t bit;
+    int row = 1;  // the tile's row; the board's rows are 0 to 12
 };
 
 class LinkingAlignment : public Linking, public ::testing::WithParamInterface<alignment_case> {};
 
 TEST_P(LinkingAlignment, LinksOnlyWithinFivePixelsStrictly) {
     const alignment_case c = GetParam();
-    tiles* t = rest(4, 1, 3);
-    tiles* n = rest(4 + c.dx_column, 1 + c.dy_row, 3);
+    tiles* t = rest(4, c.row, 3);
+    tiles* n = rest(4 + c.dx_column, c.row + c.dy_row, 3);
     if (c.dx_column != 0)
         n->pos.y += c.offset;
     else
@@ -56,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       alignment_case{"BelowLinedUp", 0, -1, 0, true, LINK_BELOW},
                       alignment_case{"BelowSlidingFivePixels", 0, -1, 5, false, LINK_BELOW},
                       alignment_case{"AboveJustInside", 0, 1, -4.99f, true, LINK_ABOVE},
-                      alignment_case{"AboveFarUpButLinedUp", 0, 1, 0, true, LINK_ABOVE}),
+                      alignment_case{"AboveFarUpButLinedUp", 0, 1, 0, true, LINK_ABOVE},
+                      // The top row: the tile below it looks up into it, and it looks down.
+                      alignment_case{"AboveIntoTheTopRow", 0, 1, 0, true, LINK_ABOVE, 11},
+                      alignment_case{"BelowFromTheTopRow", 0, -1, 0, true, LINK_BELOW, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Linking, AboveIsTestedOnXOnlyHoweverFarTheTileStillIsAbove) {
