@@ -1,6 +1,7 @@
 // What a frame of the game costs the processor and the heap, scene by scene, as the game
 // runs it: the frame's rules and drawing into the batches that go to the screen, and the
-// comparison with the picture on the screen ("Time" is per frame). Counts every heap
+// comparison with the picture on the screen, and the still watch, stepped by the game
+// driver as the programs step it ("Time" is per frame). Counts every heap
 // allocation the frames make (operator new, which is all the game's code uses; after
 // start-up there should be none), the share of frames that must be drawn, the most tiles
 // alive at once and the tiles and pop-ups the storage taken up front could not hold.
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "draw/picture_keeper.h"
 #include "counting_new.h"
 #include "scenes.h"
 
@@ -23,20 +23,20 @@ struct frame_meter final : scenes::scene_watcher {
     explicit frame_meter(std::string scene) : wanted(std::move(scene)) {}
 
     std::string wanted;
-    picture_keeper picture;
     std::chrono::steady_clock::time_point start;
     std::size_t allocations_at_start = 0;
     double seconds = 0;
     std::size_t frames = 0, allocations = 0, drawn = 0, peak_tiles = 0, fallbacks = 0;
 
-    draw_api& canvas() override {
+    draw_api* canvas() override {
         allocations_at_start = alloc::allocations();
         start = std::chrono::steady_clock::now();
-        return picture.begin_frame();
+        return nullptr;  // the driver's own picture, as the programs draw it
     }
-    void frame_done(const scenes::scene_info* s, const game_state& gs) override {
-        const bool draw = picture.needs_drawing();
-        if (draw) picture.shown();
+    void frame_done(const scenes::scene_info* s, game_driver& game) override {
+        const bool draw = game.picture_to_present() != nullptr;
+        if (draw) game.presented();
+        const game_state& gs = game.state();
         const auto end = std::chrono::steady_clock::now();
         if (s == nullptr || wanted != s->name) return;
         seconds += std::chrono::duration<double>(end - start).count();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "draw/null_backend.h"
 #include "draw/recording_backend.h"
 #include "game/board.h"
 #include "game/clearing.h"
@@ -114,6 +115,7 @@ std::unique_ptr<bench_game> board_with_group(int columns) {
 void BM_ClickClearsGroup(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0));
     std::unique_ptr<bench_game> g;
+    null_backend nothing;
     std::size_t cleared = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -131,7 +133,7 @@ void BM_ClickClearsGroup(benchmark::State& state) {
         take_input(g->gs, press);
         state.ResumeTiming();
 
-        click_step(g->gs, g->nothing);
+        click_step(g->gs, nothing);
 
         state.PauseTiming();
         cleared = 117 - g->gs.tile_list.count();

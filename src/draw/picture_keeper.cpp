@@ -18,11 +18,13 @@ picture_keeper::picture_keeper() {
 
 draw_api& picture_keeper::begin_frame() {
     backend_.begin_frame(next_);
+    next_is_latest_ = true;
     return backend_;
 }
 
 void picture_keeper::shown() {
-    std::swap(next_, shown_);
+    if (next_is_latest_) std::swap(next_, shown_);
+    next_is_latest_ = false;
     shown_valid_ = true;
     lost_ = false;
 }

@@ -17,11 +17,16 @@ public:
     // The backend the next frame draws into; its batches start empty.
     draw_api& begin_frame();
 
-    // Whether the frame just drawn must go to the screen.
-    bool needs_drawing() const { return lost_ || !shown_valid_ || !next_.same_picture_as(shown_); }
-    const draw_batches& frame() const { return next_; }
+    // Whether the last frame drawn must go to the screen: its picture is not the one the
+    // screen shows, or the screen has lost it.
+    bool needs_drawing() const {
+        if (!next_is_latest_) return lost_;  // the last frame is the one on the screen
+        return lost_ || !shown_valid_ || !next_.same_picture_as(shown_);
+    }
+    // The last frame drawn, shown or not.
+    const draw_batches& frame() const { return next_is_latest_ ? next_ : shown_; }
 
-    // The frame just drawn is now the picture on the screen.
+    // The last frame drawn is now the picture on the screen.
     void shown();
     // The screen no longer holds the picture (exposed, restored, resized, or not shown).
     void lose_picture() { lost_ = true; }
@@ -30,6 +35,7 @@ private:
     batching_backend backend_;
     draw_batches next_;
     draw_batches shown_;
+    bool next_is_latest_ = false;  // no frame has been drawn since the last was shown
     bool shown_valid_ = false;
     bool lost_ = false;
 };

@@ -1,40 +1,37 @@
-// headless_game: one game without a window, for tests, benchmarks and tools: the state
-// and the input its next frame gets, whose clock moves on 16 ms (about 60 frames a second)
-// after every frame. Frames draw into the backend the caller passes, or into nothing.
+// headless_game: one game without a window, for tests, benchmarks and tools: a game
+// driver (game_driver.h; headless unless asked to keep a picture as the programs do) and
+// the input its next frame gets, whose clock moves on 16 ms (about 60 frames a second)
+// after every frame. Frames draw into the backend the caller passes, or into the
+// driver's picture, or into nothing.
 #pragma once
 
 #include <cstdint>
 
 #include "base/frame_input.h"
-#include "draw/null_backend.h"
 #include "game/board.h"
 #include "game/frame.h"
+#include "game/game_driver.h"
 #include "game/game_state.h"
 
 namespace nedor {
 
 struct headless_game {
-    game_state gs;
-    null_backend nothing;
+    game_driver driver;
+    game_state& gs = driver.state();
     frame_input next;             // what the next frame gets from outside
     std::uint32_t frame_ms = 16;  // the clock's step after each frame
 
-    explicit headless_game(std::uint32_t start_clock_ms = 0) {
+    explicit headless_game(std::uint32_t start_clock_ms = 0, frames_go frames = frames_go::nowhere)
+        : driver(start_clock_ms, frames) {
         next.clock_ms = start_clock_ms;
-        start_game_state(gs, start_clock_ms);
     }
     headless_game(const headless_game&) = delete;
     headless_game& operator=(const headless_game&) = delete;
 
-    // One whole frame drawn into `gl`, with the input gathered since the last one; the
-    // next frame's input starts empty, its clock frame_ms later.
-    frame_outcome frame(draw_api& gl) {
-        const frame_input in = next;
-        next = frame_input{};
-        next.clock_ms = in.clock_ms + frame_ms;
-        return run_frame(gs, in, gl);
-    }
-    frame_outcome frame() { return frame(nothing); }
+    // One whole frame drawn into `gl` (or into nothing), with the input gathered since the
+    // last one; the next frame's input starts empty, its clock frame_ms later.
+    frame_outcome frame(draw_api& gl) { return outcome(driver.step(take_next(), gl)); }
+    frame_outcome frame() { return outcome(driver.step(take_next())); }
 
     // A left press at (x, y) in the scene, for the next frame.
     void click(int x, int y) {
@@ -54,6 +51,19 @@ struct headless_game {
     bool settle(int max_frames) {
         for (int i = 0; i < max_frames && !settled(); ++i) frame();
         return settled();
+    }
+
+private:
+    frame_input take_next() {
+        const frame_input in = next;
+        next = frame_input{};
+        next.clock_ms = in.clock_ms + frame_ms;
+        return in;
+    }
+    static frame_outcome outcome(const step_result& r) {
+        frame_outcome out;
+        out.exit = r.exit;
+        return out;
     }
 };
 

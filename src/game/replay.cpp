@@ -6,21 +6,17 @@
 #include <cstring>
 #include <sstream>
 
-#include "draw/null_backend.h"
-#include "game/frame.h"
 #include "game/state_hash.h"
 
 namespace nedor {
 
-replay_result replay(const recorded_game& record, game_state& gs, long until) {
+replay_result replay(const recorded_game& record, game_driver& game, long until) {
     replay_result result;
-    null_backend nothing;
-    start_game_state(gs, record.start_clock_ms);
     for (std::size_t i = 0; i < record.inputs.size(); ++i) {
         if (until >= 0 && result.frames >= until) break;
-        const frame_outcome outcome = run_frame(gs, record.inputs[i], nothing);
+        const step_result outcome = game.step(record.inputs[i]);
         ++result.frames;
-        if (i < record.hashes.size() && result.first_mismatch < 0 && state_hash(gs) != record.hashes[i])
+        if (i < record.hashes.size() && result.first_mismatch < 0 && state_hash(game.state()) != record.hashes[i])
             result.first_mismatch = static_cast<long>(i);
         if (outcome.exit) {
             result.ended = true;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/frame_input.h"
-#include "game/game_state.h"
+#include "game/game_driver.h"
 
 namespace nedor {
 
@@ -26,9 +26,14 @@ struct replay_result {
     bool ended = false;        // the exit test ended the game, as it would have the program
 };
 
-// Plays `record` on `gs`, which must be fresh (program start): at most `until` frames
-// when that is not negative.
-replay_result replay(const recorded_game& record, game_state& gs, long until = -1);
+// Plays `record` on `game`, a new game driver started from the record's clock (made by
+// replay_driver): at most `until` frames when that is not negative.
+replay_result replay(const recorded_game& record, game_driver& game, long until = -1);
+
+// The headless game a record is replayed on.
+inline game_driver replay_driver(const recorded_game& record) {
+    return game_driver(record.start_clock_ms, frames_go::nowhere);
+}
 
 // A record as text, one line a frame, and back. read_record gives false with a reason in
 // `error` for text that is not a record (a record of an earlier version of the game is

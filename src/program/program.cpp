@@ -7,10 +7,7 @@
 #include "base/frame_input.h"
 #include "base/frame_pacer.h"
 #include "base/heap_policy.h"
-#include "draw/picture_keeper.h"
-#include "game/frame.h"
-#include "game/game_state.h"
-#include "game/still_watch.h"
+#include "game/game_driver.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
 #include "program/fatal_signal.h"
@@ -45,49 +42,48 @@ int run_program(frame_watcher* watcher) {
     gl_resources resources;
     if (!setup_graphics(resources, error)) return fail(error);
 
-    game_state gs;
     const std::uint32_t start = clock_ms();
-    start_game_state(gs, start);
+    game_driver game(start);
     if (watcher != nullptr) watcher->started(start);
 
-    picture_keeper picture;
     gl_presenter screen(resources);
     frame_pacer pacer;
-    still_watch stillness;
-    bool still = false;
 
     for (;;) {
-        if (still) {
+        if (game.still()) {
             window.wait_events();  // nothing would change until something happens
             pacer.restart();
         }
         const double begin = watcher != nullptr ? monotonic_seconds() : 0;
         window.poll_events();
         const frame_input input = window.take_input(clock_ms());
-        const frame_outcome outcome = run_frame(gs, input, picture.begin_frame());
-        still = stillness.after_frame(gs, input);
+        const step_result result = game.step(input);
 
-        if (window.take_picture_lost()) picture.lose_picture();
+        if (window.take_picture_lost()) game.lose_picture();
         bool drawn = false;
         double flip_start = 0, flip_end = 0;
         // Whether the window can be seen costs a question to the display: it is asked only
         // when there is something to draw. A hidden window has lost its picture; showing
         // it again (an expose) asks for the picture anyway.
-        if (picture.needs_drawing() && !window.showing()) {
-            picture.lose_picture();
-        } else if (picture.needs_drawing()) {
-            window.set_viewport();
-            screen.draw(picture.frame());
-            if (watcher != nullptr) flip_start = monotonic_seconds();
-            window.flip();
-            if (watcher != nullptr) flip_end = monotonic_seconds();
-            picture.shown();
-            drawn = true;
+        if (const draw_batches* picture = game.picture_to_present()) {
+            if (!window.showing()) {
+                game.lose_picture();
+            } else {
+                window.set_viewport();
+                screen.draw(*picture);
+                if (watcher != nullptr) flip_start = monotonic_seconds();
+                window.flip();
+                if (watcher != nullptr) flip_end = monotonic_seconds();
+                game.presented();
+                drawn = true;
+            }
         }
-        if (watcher != nullptr) watcher->frame_done({monotonic_seconds() - begin, flip_end - flip_start, drawn, still, input, &gs});
+        if (watcher != nullptr)
+            watcher->frame_done({monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, input,
+                                 &game.state()});
 
-        if (outcome.exit) return 0;
-        if (!still) pace_frame(pacer);
+        if (result.exit) return 0;
+        if (!result.still) pace_frame(pacer);
     }
 }
 

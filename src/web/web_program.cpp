@@ -40,12 +40,9 @@
 #include "base/backing_store.h"
 #include "base/frame_input.h"
 #include "base/step_pacer.h"
-#include "draw/picture_keeper.h"
-#include "game/frame.h"
-#include "game/game_state.h"
+#include "game/game_driver.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
-#include "game/still_watch.h"
 #include "values/constants.h"
 #include "web/web_program.h"
 #include "webgl/webgl_presenter.h"
@@ -61,14 +58,14 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 struct web_game {
-    game_state gs;
+    explicit web_game(std::uint32_t start_clock_ms) : driver(start_clock_ms) {}
+
+    game_driver driver;
     frame_input next;  // what has arrived since the last step: presses and their place
-    picture_keeper picture;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     webgl_resources resources;
     std::unique_ptr<webgl_presenter> screen;
     step_pacer pacer;
-    still_watch stillness;
     bool still = false;          // the animation frames are stopped until an event
     bool graphics_lost = false;  // the animation frames are stopped until the context is back
     int backing_width = 0;
@@ -115,15 +112,17 @@ bool fit_backing_store() {
     game->backing_width = store.width;
     game->backing_height = store.height;
     if (!game->graphics_lost) glViewport(0, 0, store.width, store.height);
-    game->picture.lose_picture();
+    game->driver.lose_picture();
     return true;
 }
 
-// The picture the keeper holds, on the canvas now.
-void draw_kept_picture() {
+// The game's picture on the canvas, when it is not there already.
+void present() {
     web_game& g = *game;
-    g.screen->draw(g.picture.frame());
-    g.picture.shown();
+    const draw_batches* picture = g.driver.picture_to_present();
+    if (picture == nullptr) return;
+    g.screen->draw(*picture);
+    g.driver.presented();
     if (g.frames_drawn++ == 0) {
         show_status("");
         EM_ASM(window.nedorFirstFrameMs = performance.now());  // for the start-up figure
@@ -148,7 +147,7 @@ void wake() {
 // The canvas's size or the screen's density may have changed.
 void layout_changed() {
     if (!fit_backing_store()) return;
-    if (game->still && !game->graphics_lost && game->frames_drawn > 0) draw_kept_picture();  // redrawn, still
+    if (game->still && !game->graphics_lost && game->frames_drawn > 0) present();  // redrawn, still
 }
 
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*) {
@@ -181,7 +180,8 @@ EM_BOOL on_context_restored(int, const void*, void*) {
     fit_backing_store();
     glViewport(0, 0, g.backing_width, g.backing_height);
     show_status("");
-    if (g.frames_drawn > 0) draw_kept_picture();
+    g.driver.lose_picture();
+    if (g.frames_drawn > 0) present();
     resume_if_due();
     return EM_TRUE;
 }
@@ -192,13 +192,13 @@ bool step(std::uint32_t clock_ms) {
     frame_input in = g.next;
     in.clock_ms = clock_ms;
     g.next = frame_input{};
-    run_frame(g.gs, in, g.picture.begin_frame());  // no Escape or close request ever comes: never ends
+    const step_result result = g.driver.step(in);  // no Escape or close request ever comes: never ends
     if (g.recording) {
         g.record.inputs.push_back(in);
-        g.record.hashes.push_back(state_hash(g.gs));
+        g.record.hashes.push_back(state_hash(g.driver.state()));
     }
     ++g.steps;
-    return g.stillness.after_frame(g.gs, in);
+    return result.still;
 }
 
 void animation_frame() {
@@ -209,7 +209,7 @@ void animation_frame() {
     const int due = g.pacer.steps_due(emscripten_get_now());
     bool still = false;
     for (int i = 0; i < due && !still; ++i) still = step(clock_now());
-    if (due > 0 && g.picture.needs_drawing()) draw_kept_picture();
+    if (due > 0) present();
     if (still) {
         g.still = true;
         emscripten_pause_main_loop();
@@ -244,9 +244,11 @@ EMSCRIPTEN_KEEPALIVE long nedor_frames_drawn() { return game ? game->frames_draw
 EMSCRIPTEN_KEEPALIVE long nedor_presses() { return game ? game->presses : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_still() { return game ? game->still : 0; }
 EMSCRIPTEN_KEEPALIVE int nedor_graphics_lost() { return game ? game->graphics_lost : 0; }
-EMSCRIPTEN_KEEPALIVE int nedor_score() { return game ? game->gs.score : 0; }
-EMSCRIPTEN_KEEPALIVE int nedor_title_mode() { return game ? game->gs.title_mode : 0; }
-EMSCRIPTEN_KEEPALIVE int nedor_tile_count() { return game ? static_cast<int>(game->gs.tile_list.count()) : 0; }
+EMSCRIPTEN_KEEPALIVE int nedor_score() { return game ? game->driver.state().score : 0; }
+EMSCRIPTEN_KEEPALIVE int nedor_title_mode() { return game ? game->driver.state().title_mode : 0; }
+EMSCRIPTEN_KEEPALIVE int nedor_tile_count() {
+    return game ? static_cast<int>(game->driver.state().tile_list.count()) : 0;
+}
 
 // Where the last press went down, "x y" in scene pixels.
 EMSCRIPTEN_KEEPALIVE const char* nedor_press_place() {
@@ -260,7 +262,7 @@ EMSCRIPTEN_KEEPALIVE const char* nedor_board() {
     static std::string text;
     text.clear();
     if (game == nullptr) return "";
-    game->gs.tile_list.each([](const nedor::tiles& t) {
+    game->driver.state().tile_list.each([](const nedor::tiles& t) {
         char line[64];
         std::snprintf(line, sizeof line, "%.2f %.2f %d\n", t.pos.x, t.pos.y, t.where);
         text += line;
@@ -271,7 +273,7 @@ EMSCRIPTEN_KEEPALIVE const char* nedor_board() {
 EMSCRIPTEN_KEEPALIVE const char* nedor_state_hash() {
     static char text[24];
     std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(game ? nedor::state_hash(game->gs) : 0));
+                  static_cast<unsigned long long>(game ? nedor::state_hash(game->driver.state()) : 0));
     return text;
 }
 
@@ -286,7 +288,9 @@ EMSCRIPTEN_KEEPALIVE const char* nedor_record() {
 namespace nedor {
 
 int run_web_program(int argc, char** argv) {
-    game = new web_game();
+    const std::uint32_t start = clock_now();
+    game = new web_game(start);
+    game->record.start_clock_ms = start;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--record") == 0) game->recording = true;
 
@@ -320,9 +324,6 @@ int run_web_program(int argc, char** argv) {
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, on_context_restored);
     nedor_listen_to_page();
 
-    const std::uint32_t start = clock_now();
-    game->record.start_clock_ms = start;
-    start_game_state(game->gs, start);
     emscripten_set_main_loop(animation_frame, 0, 1);
     return 0;
 }

@@ -10,7 +10,6 @@
 #include <map>
 #include <string>
 
-#include "draw/picture_keeper.h"
 #include "game/headless_game.h"
 #include "game/title.h"
 #include "counting_new.h"
@@ -27,16 +26,17 @@ TEST(NoAllocation, TheCountingAllocatorSeesAnAllocation) {
 }
 
 TEST(NoAllocation, NoFrameOfAWholeGameAllocates) {
+    // Each frame as the programs run it: stepped by the game driver, its picture presented
+    // when it changed (to no screen).
     struct counter final : scenes::scene_watcher {
-        picture_keeper picture;
         std::size_t at_start = 0;
         std::map<std::string, std::size_t> allocations, frames;
-        draw_api& canvas() override {
+        draw_api* canvas() override {
             at_start = alloc::allocations();
-            return picture.begin_frame();
+            return nullptr;  // the driver's own picture
         }
-        void frame_done(const scenes::scene_info* s, const game_state&) override {
-            if (picture.needs_drawing()) picture.shown();
+        void frame_done(const scenes::scene_info* s, game_driver& game) override {
+            if (game.picture_to_present() != nullptr) game.presented();
             const std::size_t made = alloc::allocations() - at_start;  // before the map below allocates
             const std::string name = s != nullptr ? s->name : "between scenes";
             allocations[name] += made;
@@ -52,15 +52,14 @@ TEST(NoAllocation, NoFrameOfAWholeGameAllocates) {
 }
 
 TEST(NoAllocation, ASettledFrameAllocatesNothing) {
-    headless_game g;
-    picture_keeper picture;
+    headless_game g(0, frames_go::to_a_screen);
     start_game(g.gs);
     ASSERT_TRUE(g.settle(2000));
     ASSERT_EQ(g.gs.tile_list.count(), 117u);
     const std::size_t before = alloc::allocations();
     for (int i = 0; i < 100; ++i) {
-        g.frame(picture.begin_frame());
-        if (picture.needs_drawing()) picture.shown();
+        g.frame();
+        if (g.driver.picture_to_present() != nullptr) g.driver.presented();
     }
     EXPECT_EQ(alloc::allocations() - before, 0u);
 }

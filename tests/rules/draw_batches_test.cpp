@@ -182,6 +182,32 @@ TEST(PictureKeeper, DrawsTheFirstFrameThenOnlyChangedPictures) {
     EXPECT_FALSE(keeper.needs_drawing()) << "drawn again, the picture is on the screen";
 }
 
+// A screen that loses its picture between frames (a lost GPU context given back, a
+// resized canvas of a still game) is given the last frame again, the one it lost.
+TEST(PictureKeeper, ALostPictureIsTheLastFrameDrawn) {
+    picture_keeper keeper;
+    auto frame = [&](float x) {
+        draw_api& gl = keeper.begin_frame();
+        gl.set_blend(blend_mode::normal);
+        light(gl, x, 100, 50, 1);
+        return keeper.frame().vertices.at(0).x;
+    };
+    frame(100);
+    keeper.shown();
+    const float last = frame(200);
+    keeper.shown();
+    EXPECT_FALSE(keeper.needs_drawing()) << "the last frame is on the screen";
+    keeper.lose_picture();
+    ASSERT_TRUE(keeper.needs_drawing());
+    EXPECT_EQ(keeper.frame().vertices.at(0).x, last) << "the frame before the last was given";
+    keeper.shown();
+    EXPECT_FALSE(keeper.needs_drawing());
+    frame(200);
+    EXPECT_FALSE(keeper.needs_drawing()) << "the same picture again after the redraw";
+    frame(100);
+    EXPECT_TRUE(keeper.needs_drawing());
+}
+
 TEST(PictureKeeper, AnUndrawnFrameIsComparedWithThePictureOnTheScreen) {
     picture_keeper keeper;
     auto frame = [&](float x) {

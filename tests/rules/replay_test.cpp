@@ -4,11 +4,9 @@
 // shows in the hashes from its frame on; bad text is refused with a reason.
 #include <gtest/gtest.h>
 
-#include "draw/null_backend.h"
-#include "game/frame.h"
+#include "game/game_driver.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
-#include "game/still_watch.h"
 #include "soak.h"
 
 namespace nedor {
@@ -18,12 +16,12 @@ TEST(Replay, ASoakGamePlaysAgainBitForBit) {
     const recorded_game record = soak::record_game(20261215, 3);
     ASSERT_GT(record.inputs.size(), 1000u);
     ASSERT_EQ(record.hashes.size(), record.inputs.size());
-    game_state fresh;
+    game_driver fresh = replay_driver(record);
     const replay_result r = replay(record, fresh);
     EXPECT_EQ(r.frames, static_cast<long>(record.inputs.size()));
     EXPECT_EQ(r.first_mismatch, -1);
     EXPECT_FALSE(r.ended);
-    EXPECT_EQ(state_hash(fresh), record.hashes.back());
+    EXPECT_EQ(state_hash(fresh.state()), record.hashes.back());
 }
 
 TEST(Replay, TheRecordSurvivesText) {
@@ -42,35 +40,30 @@ TEST(Replay, APressOneFrameLaterShowsFromThatFrameOn) {
     while (press + 1 < record.inputs.size() && record.inputs[press].left_presses == 0) ++press;
     ASSERT_LT(press + 1, record.inputs.size());
     std::swap(record.inputs[press].left_presses, record.inputs[press + 1].left_presses);
-    game_state fresh;
+    game_driver fresh = replay_driver(record);
     const replay_result r = replay(record, fresh);
     EXPECT_EQ(r.first_mismatch, static_cast<long>(press)) << "the game starts a frame later";
 }
 
-// The desktop loop stops stepping while the game is still and steps again at the next
-// input. Replayed that way, skipping every frame the loop would have slept through, soak
-// games (whose player pauses for seconds at a time) must pass through the recorded state
-// at every frame that is played, and so at every input.
+// The programs stop stepping while the game is still and step again at the next input.
+// Replayed that way, by a game driver on a screen skipping every frame a program would
+// have slept through, soak games (whose player pauses for seconds at a time) must pass
+// through the recorded state at every frame that is played, and so at every input.
 TEST(Replay, SleepingThroughStillFramesChangesNothing) {
     long skipped = 0, played = 0;
-    for (long game : {1, 4, 6}) {
-        SCOPED_TRACE(game);
-        const recorded_game record = soak::record_game(20261215, game);
-        game_state gs;
-        null_backend nothing;
-        still_watch watch;
-        start_game_state(gs, record.start_clock_ms);
-        bool still = false;
+    for (long soak_game : {1, 4, 6}) {
+        SCOPED_TRACE(soak_game);
+        const recorded_game record = soak::record_game(20261215, soak_game);
+        game_driver game(record.start_clock_ms);
         for (std::size_t i = 0; i < record.inputs.size(); ++i) {
             const frame_input& in = record.inputs[i];
-            if (still && in.quiet()) {
+            if (game.still() && in.quiet()) {
                 ++skipped;
                 continue;
             }
-            run_frame(gs, in, nothing);
-            still = watch.after_frame(gs, in);
+            game.step(in);
             ++played;
-            ASSERT_EQ(state_hash(gs), record.hashes[i]) << "frame " << i;
+            ASSERT_EQ(state_hash(game.state()), record.hashes[i]) << "frame " << i;
         }
     }
     EXPECT_GT(skipped, 1000) << "the games rest long enough to sleep through (" << played << " played)";
@@ -85,7 +78,7 @@ TEST(Replay, ReplayStopsWhereTheGameEnded) {
         in.escape_presses = i == 6 ? 1 : 0;
         record.inputs.push_back(in);
     }
-    game_state fresh;
+    game_driver fresh = replay_driver(record);
     const replay_result r = replay(record, fresh);
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.frames, 7);

@@ -98,11 +98,11 @@ TEST(ScriptedScenes, DrawAPinnedPictureInEveryFrame) {
         recording_backend rec;
         drawing_pin pin;
         long frames = 0;
-        draw_api& canvas() override {
+        draw_api* canvas() override {
             rec.clear();
-            return rec;
+            return &rec;
         }
-        void frame_done(const scenes::scene_info*, const game_state&) override {
+        void frame_done(const scenes::scene_info*, game_driver&) override {
             pin.add(rec);
             ++frames;
         }

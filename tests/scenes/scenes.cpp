@@ -27,17 +27,17 @@ class player {
 public:
     player(scene_watcher& watcher, int max_frames) : watcher_(watcher), max_frames_(max_frames) {}
 
-    headless_game game;
+    headless_game game{0, frames_go::to_a_screen};
 
     void frame(const scene_info* scene = nullptr) {
-        game.frame(watcher_.canvas());
-        watcher_.frame_done(scene, game.gs);
+        run();
+        watcher_.frame_done(scene, game.driver);
     }
     // A frame whose scene is known only once it has run.
     template <class Label>
     void frame_then(Label label) {
-        game.frame(watcher_.canvas());
-        watcher_.frame_done(label(), game.gs);
+        run();
+        watcher_.frame_done(label(), game.driver);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -54,6 +54,13 @@ public:
     void click(const tiles& t) { game.click(static_cast<int>(t.pos.x), static_cast<int>(t.pos.y)); }
 
 private:
+    void run() {
+        if (draw_api* canvas = watcher_.canvas())
+            game.frame(*canvas);
+        else
+            game.frame();
+    }
+
     scene_watcher& watcher_;
     int max_frames_;
 };
@@ -168,11 +175,11 @@ std::vector<scene> record_scenes(int max_frames) {
     struct recorder final : scene_watcher {
         recording_backend rec;
         std::vector<scene> out;
-        draw_api& canvas() override {
+        draw_api* canvas() override {
             rec.clear();
-            return rec;
+            return &rec;
         }
-        void frame_done(const scene_info* s, const game_state&) override {
+        void frame_done(const scene_info* s, game_driver&) override {
             if (s == nullptr) return;
             if (out.empty() || out.back().name != s->name) out.push_back({s->name, s->what, {}});
             out.back().frames.push_back(rec.calls());

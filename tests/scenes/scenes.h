@@ -9,6 +9,7 @@
 
 #include "draw/draw_api.h"
 #include "draw/recording_backend.h"
+#include "game/game_driver.h"
 #include "game/game_state.h"
 
 namespace nedor::scenes {
@@ -20,12 +21,14 @@ struct scene_info {
 };
 const std::vector<scene_info>& scene_list();
 
-// Watches the scripted game frame by frame.
+// Watches the scripted game frame by frame. The game is a driver of a game on a screen
+// (game_driver.h): a frame draws into the watcher's canvas, or, where the watcher gives
+// none, into the driver's picture as the programs draw it, for the watcher to present.
 struct scene_watcher {
     virtual ~scene_watcher() = default;
-    virtual draw_api& canvas() = 0;  // where the next frame draws
+    virtual draw_api* canvas() { return nullptr; }  // where the next frame draws
     // After every frame: the scene it belongs to, or nullptr between scenes.
-    virtual void frame_done(const scene_info* scene, const game_state& gs) = 0;
+    virtual void frame_done(const scene_info* scene, game_driver& game) = 0;
 };
 
 // Plays the scripted game from program start to the table, at most `max_frames` frames

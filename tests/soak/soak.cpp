@@ -16,8 +16,8 @@
 #include <pcg_random.hpp>
 
 #include "board_invariants.h"
-#include "draw/null_backend.h"
 #include "game/frame.h"
+#include "game/game_driver.h"
 #include "game/state_hash.h"
 
 namespace nedor::soak {
@@ -197,17 +197,19 @@ std::uint32_t start_clock(std::uint64_t seed, long game) {
     return static_cast<std::uint32_t>(seed * 2654435761u + static_cast<std::uint64_t>(game) * 40503u);
 }
 
-// Plays game `game` of the soak on `gs` (fresh); after every frame calls
+// A new game of the soak, headless, started from its clock's reading.
+game_driver new_game(std::uint64_t seed, long game) { return game_driver(start_clock(seed, game), frames_go::nowhere); }
+
+// Plays game `game` of the soak on `driver` (new_game's); after every frame calls
 // after(frame, input) and stops when it returns false. False if the game never ended.
 template <class After>
-bool play(std::uint64_t seed, long game, int late_level_every, game_state& gs, After after) {
+bool play(std::uint64_t seed, long game, int late_level_every, game_driver& driver, After after) {
     player p(seed, game);
-    null_backend nothing;
+    game_state& gs = driver.state();
     const std::uint32_t start = start_clock(seed, game);
-    start_game_state(gs, start);
     for (long frame = 0; frame < kMostFramesAGame; ++frame) {
         const frame_input in = p.next(gs, start + static_cast<std::uint32_t>(frame) * kFrameMs);
-        run_frame(gs, in, nothing);
+        driver.step(in);
         if (p.just_started(gs)) {
             p.announce();
             // Some games begin at a late level: the last levels and the wrap get played.
@@ -238,7 +240,8 @@ const char* where_now() {
 bool run(const options& opt, totals& sum, failure& failed) {
     const auto began = std::chrono::steady_clock::now();
     for (long game = opt.first_game; game < opt.first_game + opt.games; ++game) {
-        game_state gs;
+        game_driver driver = new_game(opt.seed, game);
+        game_state& gs = driver.state();
         watch w;
         std::string broken;
         g_game_now = game;
@@ -246,7 +249,7 @@ bool run(const options& opt, totals& sum, failure& failed) {
         long last_frame = 0;
         int level = 1;
         bool past_1 = false;
-        const bool ended = play(opt.seed, game, opt.late_level_every, gs, [&](long frame, const frame_input& in) {
+        const bool ended = play(opt.seed, game, opt.late_level_every, driver, [&](long frame, const frame_input& in) {
             ++sum.frames;
             sum.presses += in.left_presses;
             last_frame = frame;
@@ -277,9 +280,8 @@ bool run(const options& opt, totals& sum, failure& failed) {
         // The clock stops: no more title drops; every animation runs out.
         frame_input stopped;
         stopped.clock_ms = start_clock(opt.seed, game) + static_cast<std::uint32_t>(last_frame) * kFrameMs;
-        null_backend nothing;
         for (int i = 0; i < 600 && !(gs.vanish_list.empty() && gs.popup_list.empty()); ++i) {
-            run_frame(gs, stopped, nothing);
+            driver.step(stopped);
             broken = w.check(gs, last_frame + 1 + i, sum);
             if (!broken.empty()) {
                 failed = {game, last_frame + 1 + i, broken};
@@ -304,12 +306,12 @@ std::string replay_command(const options& opt, const failure& failed) {
 }
 
 recorded_game record_game(std::uint64_t seed, long game, int late_level_every) {
-    game_state gs;
+    game_driver driver = new_game(seed, game);
     recorded_game rec;
     rec.start_clock_ms = start_clock(seed, game);
-    play(seed, game, late_level_every, gs, [&](long, const frame_input& in) {
+    play(seed, game, late_level_every, driver, [&](long, const frame_input& in) {
         rec.inputs.push_back(in);
-        rec.hashes.push_back(state_hash(gs));
+        rec.hashes.push_back(state_hash(driver.state()));
         return true;
     });
     return rec;

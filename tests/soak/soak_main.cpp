@@ -54,8 +54,8 @@ int replay_file(const char* path) {
         std::fprintf(stderr, "nedor_soak: %s: %s\n", path, error.c_str());
         return 1;
     }
-    game_state gs;
-    const replay_result r = replay(record, gs);
+    game_driver game = replay_driver(record);
+    const replay_result r = replay(record, game);
     if (r.first_mismatch >= 0) {
         std::printf("replayed %ld frames: the state differs from the record from frame %ld on\n", r.frames,
                     r.first_mismatch);
@@ -63,7 +63,7 @@ int replay_file(const char* path) {
     }
     std::printf("replayed %ld frames%s: every state as recorded%s\n", r.frames, r.ended ? " to the exit" : "",
                 record.hashes.empty() ? " (the record has no states to compare)" : "");
-    std::printf("%s", soak::describe(gs).c_str());
+    std::printf("%s", soak::describe(game.state()).c_str());
     return 0;
 }
 
