@@ -1,14 +1,11 @@
-// The presenter's cost to the process, side by side in one run: every frame of the
-// full-board scenes (a board at rest, drawn anyway, and play with pop-ups) drawn two ways,
-// each in a hidden window of its own on $DISPLAY, each frame ended with glFinish:
-//   per run    one draw a run, the falloff a uniform set between runs (per_run_presenter);
-//   merged     the game's presenter: the falloff with each vertex, the runs that share a
-//              programme, blending and texture drawn by one call.
-// Per frame: the draw calls, the heap calls of the whole process (malloc, calloc,
-// realloc, free and the aligned allocations of every thread: the driver's renderer
-// threads included) and the bytes they asked for, and the main thread's processor time.
-// The two ways alternate over several rounds; medians of the rounds are printed, and the
-// ratio of merged to per run.
+// The presenter's cost to the process, client arrays against the vertex buffer, side by
+// side in one run: every frame of the full-board scenes (a board at rest, drawn anyway,
+// and play with pop-ups) drawn by the desktop presenter each way in a hidden window on
+// $DISPLAY, each frame ended with glFinish. Per frame: the heap calls of the whole
+// process (malloc, calloc, realloc, free and the aligned allocations of every thread: the
+// driver's renderer threads included) and the bytes they asked for, and the main thread's
+// processor time. The two ways alternate over several rounds; medians of the rounds are
+// printed, and the ratio of buffer to arrays.
 //   nedor_presenter_heap [--rounds N]
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -28,7 +25,6 @@
 #include "hidden_gl.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
-#include "per_run_presenter.h"
 #include "scenes.h"
 
 // Every heap call of the process goes through these (the executable's own definitions
@@ -101,15 +97,7 @@ struct per_frame {
     double calls, megabytes, cpu_ms;
 };
 
-// One way of drawing: its window, its context's resources and its presenter.
-struct way {
-    const char* name;
-    GLFWwindow* window = nullptr;
-    gl_resources resources;
-};
-
-template <class presenter>
-per_frame measure(presenter& screen, const std::vector<draw_batches>& frames) {
+per_frame measure(gl_presenter& screen, const std::vector<draw_batches>& frames) {
     const long calls = g_calls.load(), bytes = g_bytes.load();
     const double cpu = thread_cpu_ms();
     for (const draw_batches& f : frames) {
@@ -134,18 +122,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nedor_presenter_heap: no X display to draw on\n");
         return 1;
     }
-    way ways[2] = {{"per run", nullptr, {}}, {"merged", nullptr, {}}};
-    for (way& w : ways) {
-        w.window = open_hidden_gl_window(w.name);
-        if (w.window == nullptr) {
-            std::fprintf(stderr, "nedor_presenter_heap: cannot open an OpenGL 2.0 window\n");
-            return 1;
-        }
-        std::string error;
-        if (!setup_graphics(w.resources, error)) {
-            std::fprintf(stderr, "nedor_presenter_heap: %s\n", error.c_str());
-            return 1;
-        }
+    GLFWwindow* window = open_hidden_gl_window("nedor presenter heap");
+    if (window == nullptr) {
+        std::fprintf(stderr, "nedor_presenter_heap: cannot open an OpenGL 2.0 window\n");
+        return 1;
+    }
+    gl_resources resources;
+    std::string error;
+    if (!setup_graphics(resources, error)) {
+        std::fprintf(stderr, "nedor_presenter_heap: %s\n", error.c_str());
+        return 1;
     }
 
     std::vector<draw_batches> frames;
@@ -158,39 +144,32 @@ int main(int argc, char** argv) {
                 replay(calls, batcher);
             }
 
-    per_run_presenter per_run(ways[0].resources);
-    gl_presenter merged(ways[1].resources);
-    auto measure_way = [&](int w) {
-        glfwMakeContextCurrent(ways[w].window);
-        return w == 0 ? measure(per_run, frames) : measure(merged, frames);
-    };
-    measure_way(0);  // the driver compiles what the states need, once
-    measure_way(1);
+    gl_presenter arrays(resources, vertex_source::client_arrays);
+    gl_presenter buffer(resources, vertex_source::buffer_object);
+    measure(arrays, frames);  // the driver compiles what the states need, once
+    measure(buffer, frames);
     std::vector<double> calls[2], mb[2], cpu[2];
     for (int r = 0; r < rounds; ++r) {
-        for (int w = 0; w < 2; ++w) {
-            const per_frame m = measure_way(w);
-            calls[w].push_back(m.calls);
-            mb[w].push_back(m.megabytes);
-            cpu[w].push_back(m.cpu_ms);
+        for (int way = 0; way < 2; ++way) {
+            const per_frame m = measure(way == 0 ? arrays : buffer, frames);
+            calls[way].push_back(m.calls);
+            mb[way].push_back(m.megabytes);
+            cpu[way].push_back(m.cpu_ms);
         }
     }
-    double draws[2] = {0, 0};
-    for (const draw_batches& f : frames) {
-        draws[0] += static_cast<double>(f.runs.size());
-        draws[1] += static_cast<double>(merged_draws(f));
-    }
-    for (double& d : draws) d /= static_cast<double>(frames.size());
-    std::printf("%zu frames of a full board (at rest and in play) a round, %d rounds, medians per frame:\n",
-                frames.size(), rounds);
-    std::printf("%-14s %10s %12s %12s %18s\n", "draws", "draw calls", "heap calls", "MB asked", "main thread ms");
-    for (int w = 0; w < 2; ++w)
-        std::printf("%-14s %10.1f %12.1f %12.2f %18.2f\n", ways[w].name, draws[w], median(calls[w]), median(mb[w]),
-                    median(cpu[w]));
-    std::printf("%-14s %10.3f %12.3f %12.3f %18.2f\n", "merged/per run", draws[1] / draws[0],
-                median(calls[1]) / std::max(median(calls[0]), 1e-9), median(mb[1]) / std::max(median(mb[0]), 1e-9),
-                median(cpu[1]) / median(cpu[0]));
-    for (way& w : ways) glfwDestroyWindow(w.window);
+    double runs = 0;
+    for (const draw_batches& f : frames) runs += static_cast<double>(f.runs.size());
+    runs /= static_cast<double>(frames.size());
+    std::printf("%zu frames of a full board (at rest and in play) a round, %.0f draws a frame, %d rounds, "
+                "medians per frame:\n", frames.size(), runs, rounds);
+    std::printf("%-14s %12s %12s %18s\n", "vertices from", "heap calls", "MB asked", "main thread ms");
+    const char* names[2] = {"client arrays", "buffer object"};
+    for (int way = 0; way < 2; ++way)
+        std::printf("%-14s %12.1f %12.2f %18.2f\n", names[way], median(calls[way]), median(mb[way]), median(cpu[way]));
+    std::printf("(%.1f heap calls a draw from the buffer)\n", median(calls[1]) / runs);
+    std::printf("%-14s %12.3f %12.3f %18.2f\n", "buffer/arrays", median(calls[1]) / std::max(median(calls[0]), 1e-9),
+                median(mb[1]) / std::max(median(mb[0]), 1e-9), median(cpu[1]) / median(cpu[0]));
+    glfwDestroyWindow(window);
     glfwTerminate();
     return 0;
 }

@@ -1,18 +1,15 @@
-// gl_presenter: draws a frame's batches with OpenGL 2.0. Each run's falloff goes to the
-// light programme with its vertices (the presenter's light programme reads it from a
-// vertex attribute), so consecutive runs in one programme, blending and texture are one
-// glDrawArrays of quads, and programme, blending and the glyph texture change only where
-// a draw needs another than the last draw left (draw/state_changes.h, as the WebGL
-// presenter does). The frame's vertices and their falloffs are streamed into one vertex
-// buffer object (OpenGL 1.5), so the driver copies them once a frame into storage it
-// keeps, instead of gathering client arrays at every draw (which costs a software driver
-// hundreds of heap calls a frame). Quads stay quads, so OpenGL splits them into triangles
-// exactly as it splits the game's own quads.
+// gl_presenter: draws a frame's batches with OpenGL 2.0, one glDrawArrays of quads per
+// run, switching programme, falloff, blending and the glyph texture only where a run
+// needs another than the last run left (draw/state_changes.h, as the WebGL presenter
+// does). The frame's vertices are streamed into one vertex buffer object (OpenGL 1.5), so
+// the driver copies them once a frame into storage it keeps, instead of gathering client
+// arrays at every draw (which costs a software driver hundreds of heap calls a frame).
+// Quads stay quads, so OpenGL splits them into triangles exactly as it splits the game's
+// own quads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "draw/draw_batches.h"
 #include "draw/state_changes.h"
@@ -21,7 +18,7 @@
 namespace nedor {
 
 // Where the vertices come from: the vertex buffer (the game's way), or client-side arrays
-// (kept for the picture test that compares them).
+// (the way before it, kept for the benchmark and the picture test that compare them).
 enum class vertex_source { buffer_object, client_arrays };
 
 class gl_presenter {
@@ -32,16 +29,12 @@ public:
     void draw(const draw_batches& frame);
 
 private:
-    struct addresses {
-        std::uintptr_t vertices, falloffs;
-    };
     void apply(const batch_state& s);
-    addresses upload(const draw_batches& frame);
+    std::uintptr_t upload(const draw_batches& frame);
 
     gl_resources res_;
     vertex_source source_;
     state_tracker state_;
-    std::vector<float> falloffs_;  // each vertex's, this frame
     unsigned buffer_ = 0;
     std::size_t buffer_bytes_ = 0;  // the size of the buffer's store
 };

@@ -1,7 +1,5 @@
 // Graphics set-up: puts the context into the state every drawing step relies on, builds
-// the soft-light programmes (the plain backend's, its falloff a uniform, and the
-// presenter's, its falloff a vertex attribute) and turns the built-in glyph strip into
-// the glyph texture.
+// the soft-light programme and turns the built-in glyph strip into the glyph texture.
 // Afterwards: projection identity, the pixel mapping (y down, 600 x 800) in the modelview
 // matrix, alpha test NOTEQUAL 0, 2-D texturing on with nothing bound, smooth lines,
 // blending and depth test off, the light programme current. Each step that can fail is
@@ -18,7 +16,6 @@
 #include "base/mip_levels.h"
 #include "draw/glyph_text.h"
 #include "draw/shader_sources.h"
-#include "opengl/gl_presenter_shaders.h"
 #include "values/constants.h"
 
 namespace nedor {
@@ -130,10 +127,6 @@ const char* missing_gl_entry_point() {
         {"glUseProgram", reinterpret_cast<const void*>(glUseProgram)},
         {"glGetUniformLocation", reinterpret_cast<const void*>(glGetUniformLocation)},
         {"glUniform1f", reinterpret_cast<const void*>(glUniform1f)},
-        {"glGetAttribLocation", reinterpret_cast<const void*>(glGetAttribLocation)},
-        {"glVertexAttribPointer", reinterpret_cast<const void*>(glVertexAttribPointer)},
-        {"glEnableVertexAttribArray", reinterpret_cast<const void*>(glEnableVertexAttribArray)},
-        {"glDisableVertexAttribArray", reinterpret_cast<const void*>(glDisableVertexAttribArray)},
         {"glActiveTexture", reinterpret_cast<const void*>(glActiveTexture)},
         {"glGenBuffers", reinterpret_cast<const void*>(glGenBuffers)},
         {"glBindBuffer", reinterpret_cast<const void*>(glBindBuffer)},
@@ -260,15 +253,6 @@ bool setup_graphics(gl_resources& out, std::string& error) {
     out.falloff_location = glGetUniformLocation(out.light_program, "falloff");
     if (out.falloff_location < 0) {
         error = "the light programme has no \"falloff\" uniform";
-        return false;
-    }
-    // The presenter's light programme, built now so that a driver that refuses it stops
-    // the start; the plain light programme stays current.
-    if (!build_program(BATCH_LIGHT_VERTEX_SOURCE, BATCH_LIGHT_FRAGMENT_SOURCE, out.batch_light_program, error))
-        return false;
-    out.falloff_attribute = glGetAttribLocation(out.batch_light_program, "vertex_falloff");
-    if (out.falloff_attribute < 0) {
-        error = "the presenter's light programme has no \"vertex_falloff\" attribute";
         return false;
     }
 

@@ -1,4 +1,4 @@
-// Graphics set-up: the fixed OpenGL state, the pixel projection, the soft-light programmes
+// Graphics set-up: the fixed OpenGL state, the pixel projection, the soft-light programme
 // and the glyph texture. Runs once, with the window's context current.
 #pragma once
 
@@ -11,10 +11,8 @@
 namespace nedor {
 
 struct gl_resources {
-    unsigned light_program = 0;  // the soft-light shader, its falloff a uniform
+    unsigned light_program = 0;
     int falloff_location = -1;
-    unsigned batch_light_program = 0;  // the same light, its falloff a vertex attribute
-    int falloff_attribute = -1;
     unsigned glyph_texture = 0;
 };
 

@@ -6,10 +6,6 @@ namespace nedor {
 
 void use_gl_light_program(const gl_resources& res, bool on) { glUseProgram(on ? res.light_program : 0); }
 
-void use_gl_batch_light_program(const gl_resources& res, bool on) {
-    glUseProgram(on ? res.batch_light_program : 0);
-}
-
 void set_gl_falloff(const gl_resources& res, float falloff) { glUniform1f(res.falloff_location, falloff); }
 
 void set_gl_blend(blend_mode mode) {

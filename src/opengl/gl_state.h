@@ -12,9 +12,6 @@ namespace nedor {
 // The soft-light programme in use, or none (fixed-function drawing).
 void use_gl_light_program(const gl_resources& res, bool on);
 
-// The presenter's soft-light programme (its falloff from each vertex) in use, or none.
-void use_gl_batch_light_program(const gl_resources& res, bool on);
-
 // The light programme's falloff uniform; the programme must be in use.
 void set_gl_falloff(const gl_resources& res, float falloff);
 

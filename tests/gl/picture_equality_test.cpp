@@ -7,10 +7,6 @@
 // Batching changes how Mesa's software renderer groups quads into draws, and it rounds a
 // rare pixel of a quad differently depending on its neighbours in the draw (by one step
 // of one channel); the test allows that on a handful of pixels and nothing more.
-//
-// The game's presenter takes the falloff from each vertex and draws runs of any falloff
-// in one draw; every frame of every scene must be the very picture, to the bit, that the
-// runs drawn one by one with the falloff as the light programme's uniform give.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +21,6 @@
 #include "draw/recording_backend.h"
 #include "opengl/gl_backend.h"
 #include "opengl/gl_presenter.h"
-#include "per_run_presenter.h"
 #include "scenes.h"
 
 namespace nedor::test {
@@ -82,47 +77,6 @@ TEST_F(picture_equality, every_scene_looks_the_same_drawn_plain_and_batched) {
         identical_in_all += identical;
     }
     std::printf("all    %3ld frames compared, %3ld identical\n", frames_in_all, identical_in_all);
-}
-
-TEST_F(picture_equality, every_frame_is_the_same_with_the_falloff_per_vertex_as_per_run) {
-    ASSERT_NO_FATAL_FAILURE(set_up_graphics());
-    ASSERT_NO_FATAL_FAILURE(open_second_context("nedor per run"));
-
-    gl_presenter merged(res_);
-    per_run_presenter per_run(second_res_);
-    batching_backend batcher;
-    draw_batches batches;
-    long frames = 0, differing = 0, pixels_off = 0, merged_away = 0;
-    int largest = 0;
-    for (const scenes::scene& s : scenes::record_scenes()) {
-        for (std::size_t f = 0; f < s.frames.size(); ++f) {
-            batcher.begin_frame(batches);
-            replay(s.frames[f], batcher);
-            merged_away += static_cast<long>(batches.runs.size() - merged_draws(batches));
-            glfwMakeContextCurrent(window_);
-            merged.draw(batches);
-            const std::vector<unsigned char> got = read_back_pixels();
-            glfwMakeContextCurrent(second_window_);
-            per_run.draw(batches);
-            const std::vector<unsigned char> expected = read_back_pixels();
-            ++frames;
-            if (got == expected) continue;
-            ++differing;
-            for (std::size_t i = 0; i < expected.size(); i += 4) {
-                int d = 0;
-                for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(expected[i + c] - got[i + c]));
-                pixels_off += d > 0;
-                largest = std::max(largest, d);
-            }
-            ADD_FAILURE() << s.name << " frame " << f << " differs";
-        }
-    }
-    std::printf("%ld frames compared, %ld differ (%ld pixels, largest difference %d/255); "
-                "%ld runs drawn in the draw of a run before them\n",
-                frames, differing, pixels_off, largest, merged_away);
-    EXPECT_GT(frames, 1000);
-    // The scenes do merge runs of other falloffs, so the comparison tests the merging.
-    EXPECT_GT(merged_away, frames * 10);
 }
 
 }  // namespace
