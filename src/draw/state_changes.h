@@ -1,18 +1,18 @@
-// state_changes: how a presenter draws a frame's runs, shared by both presenters of
-// batched frames (OpenGL on the desktop, WebGL 2 in the browser).
-//
-// The light programme takes its falloff from each vertex (vertex_falloffs), so runs that
-// differ only in their falloff need nothing changed between them: one draw takes in every
-// run after it in the same programme, blending and texture (next_draw). A full board's
-// halos and bodies, one run each a tile, are then a few draws.
-//
-// Before each draw the presenter asks the tracker what it must change, given the state
-// the draws before it left, and makes only the changes it names, so the driver is told
-// nothing it already holds:
-//   - the programme, when the light programme goes on or off (and before the first draw);
+// state_changes: what a presenter must change to draw a run of quads in its state, given
+// the state the runs before it left. Both presenters of batched frames (OpenGL on the
+// desktop, WebGL 2 in the browser) ask it before each draw and make only the changes it
+// names, so the driver is told nothing it already holds:
+//   - the programme, when the light programme goes on or off (and before the first run);
+//   - the falloff, with the light programme on, when it is not the value last set (it
+//     keeps its value while the programme is off, as a uniform does);
 //   - the blending, when it is another mode;
 //   - the glyph texture, with the light programme off, when it is bound or unbound; before
-//     the first draw it is made unbound if the light programme is on.
+//     the first run it is made unbound if the light programme is on.
+//
+// A presenter whose light programme takes the falloff from each vertex (the WebGL one:
+// vertex_falloffs gives it the values) has no use for the falloff's change, and draws
+// consecutive runs that differ only in their falloff as one draw (next_draw): the halos
+// and bodies of a full board, a run each, are then a few draws instead of hundreds.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,7 @@ namespace nedor {
 
 struct state_changes {
     bool programme = false;
+    bool falloff = false;
     bool blend = false;
     bool texture = false;
     bool texture_bound = false;  // what the texture is to be, when it changes
@@ -32,21 +33,21 @@ struct state_changes {
 
 class state_tracker {
 public:
-    // The changes that draw in `s`; `s` is then the state held. Its falloff is no part
-    // of it.
+    // The changes that draw a run in `s`; `s` is then the state held.
     state_changes next(const batch_state& s);
 
 private:
     bool known_ = false;  // whether the fields below are what the driver holds
     bool light_ = false;
+    float falloff_ = 0;
+    bool falloff_set_ = false;
     blend_mode blend_ = blend_mode::off;
     bool texture_ = false;
 };
 
-// Whether quads in `a` and in `b` can be drawn by one draw: the same programme and
-// blending and, with the light programme off, the same texture. The falloff does not
-// count (it comes with the vertices), nor the texture with the light programme on (it
-// samples none).
+// Whether quads in `a` and in `b` can share a draw when the falloff comes with the
+// vertices: the same programme and blending and, with the light programme off, the same
+// texture (with it on, the texture counts for nothing: the light samples none).
 bool same_draw_state(const batch_state& a, const batch_state& b);
 
 // One draw of a frame: consecutive runs, their vertices one after the other.

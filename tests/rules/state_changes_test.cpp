@@ -1,13 +1,16 @@
-// state_tracker: a presenter is told to change exactly what a draw's state needs and
-// nothing the driver already holds; next_draw: runs that need no change between them are
-// one draw, whatever their falloffs; vertex_falloffs: each vertex carries its run's
-// falloff.
+// state_tracker: a presenter is told to change exactly what a run's state needs and
+// nothing the driver already holds; next_draw: runs that differ only in their falloff
+// are one draw when the falloff comes with the vertices; vertex_falloffs: each vertex
+// carries its run's falloff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "draw/recording_backend.h"
 #include "draw/state_changes.h"
+#include "scenes.h"
 
 namespace nedor {
 namespace {
@@ -32,26 +35,27 @@ TEST(StateTracker, ChangesOnlyWhatTheRunNeeds) {
     struct step {
         const char* what;
         batch_state state;
-        bool programme, blend, texture, bound;
+        bool programme, falloff, blend, texture, bound;
     };
     const step steps[] = {
-        {"first run: everything is set, the texture unbound", light(0.5f), true, true, true, false},
-        {"the same state again", light(0.5f), false, false, false, false},
-        {"another falloff: it comes with the vertices", light(0.9f), false, false, false, false},
-        {"another blending", light(0.9f, blend_mode::additive), false, true, false, false},
-        {"text: programme off, texture bound", fixed(true, blend_mode::additive), true, false, true, true},
-        {"the glyph texture unbound", fixed(false, blend_mode::additive), false, false, true, false},
-        {"the background: nothing but blending", fixed(false, blend_mode::off), false, true, false, false},
-        {"the light back on", light(0.1f, blend_mode::off), true, false, false, false},
+        {"first run: everything is set, the texture unbound", light(0.5f), true, true, true, true, false},
+        {"the same state again", light(0.5f), false, false, false, false, false},
+        {"another falloff", light(0.9f), false, true, false, false, false},
+        {"another blending", light(0.9f, blend_mode::additive), false, false, true, false, false},
+        {"text: programme off, texture bound", fixed(true, blend_mode::additive), true, false, false, true, true},
+        {"the glyph texture unbound", fixed(false, blend_mode::additive), false, false, false, true, false},
+        {"the background: nothing but blending", fixed(false, blend_mode::off), false, false, true, false, false},
+        {"the light back on with the falloff it kept", light(0.9f, blend_mode::off), true, false, false, false, false},
         {"the texture flag of a light run counts for nothing", [] { batch_state s = light(0.9f, blend_mode::off);
                                                                   s.glyph_texture = true; return s; }(),
-         false, false, false, false},
+         false, false, false, false, false},
     };
     state_tracker tracker;
     for (const step& s : steps) {
         SCOPED_TRACE(s.what);
         const state_changes c = tracker.next(s.state);
         EXPECT_EQ(c.programme, s.programme);
+        EXPECT_EQ(c.falloff, s.falloff);
         EXPECT_EQ(c.blend, s.blend);
         EXPECT_EQ(c.texture, s.texture);
         if (c.texture) {
@@ -64,13 +68,17 @@ TEST(StateTracker, AFirstRunWithoutTheLightBindsWhatItNeeds) {
     state_tracker tracker;
     const state_changes c = tracker.next(fixed(true, blend_mode::off));
     EXPECT_TRUE(c.programme);
+    EXPECT_FALSE(c.falloff);  // no falloff is set while the programme is off
     EXPECT_TRUE(c.blend);
     EXPECT_TRUE(c.texture);
     EXPECT_TRUE(c.texture_bound);
+    // The falloff is set the first time the light goes on, whatever its value.
+    EXPECT_TRUE(tracker.next(light(0)).falloff);
 }
 
-// Frames of runs, each given as its states in order (four vertices a run unless a run
-// says otherwise), and the draws they must make: for each draw, how many runs it takes in.
+// Frames of runs, each given as its states in order (runs of one, two and three quads in
+// turn, their vertices one after the other), and the draws they must make: for each
+// draw, how many runs it takes in.
 struct grouping_case {
     const char* what;
     std::vector<batch_state> states;
@@ -143,6 +151,44 @@ TEST(NextDraw, RunsWhoseVerticesDoNotFollowOnAreNotMerged) {
     batch_draw d;
     EXPECT_EQ(next_draw(frame.runs, 0, d), 1u);
     EXPECT_EQ(d.count, frame.runs[0].count);
+}
+
+// Every frame of the scripted game: its draws take in every run, in order, each draw as
+// many runs as can share it; a board full of tiles, a halo and a body a tile, each in a
+// run of its own, is a handful of draws.
+TEST(NextDraw, EveryFrameOfTheGameIsItsRunsInAsFewDrawsAsTheStatesAllow) {
+    constexpr std::size_t kMostDrawsWithTheBoardFull = 12;
+    batching_backend batcher;
+    draw_batches batches;
+    for (const scenes::scene& s : scenes::record_scenes()) {
+        SCOPED_TRACE(s.name);
+        std::size_t most_draws = 0, most_runs = 0;
+        for (const scenes::frame_calls& calls : s.frames) {
+            batcher.begin_frame(batches);
+            replay(calls, batcher);
+            std::size_t draws = 0;
+            std::uint32_t next_vertex = 0;
+            batch_draw d, last;
+            for (std::size_t run = 0; run < batches.runs.size(); ++draws) {
+                const std::size_t after = next_draw(batches.runs, run, d);
+                ASSERT_EQ(d.first, next_vertex);
+                for (std::size_t r = run; r < after; ++r) ASSERT_TRUE(same_draw_state(batches.runs[r].state, d.state));
+                if (draws > 0) {
+                    ASSERT_FALSE(same_draw_state(last.state, d.state)) << "two draws could have been one";
+                }
+                next_vertex = d.first + d.count;
+                last = d;
+                run = after;
+            }
+            ASSERT_EQ(next_vertex, batches.vertices.size());
+            most_draws = std::max(most_draws, draws);
+            most_runs = std::max(most_runs, batches.runs.size());
+        }
+        if (s.name == "rest" || s.name == "play") {
+            EXPECT_GT(most_runs, 200u) << "the board should be full";
+            EXPECT_LE(most_draws, kMostDrawsWithTheBoardFull);
+        }
+    }
 }
 
 TEST(VertexFalloffs, EachVertexHasItsRunsFalloffAndZeroWithoutTheLight) {
