@@ -192,7 +192,9 @@ TEST(NextDraw, EveryFrameOfTheGameIsItsRunsInAsFewDrawsAsTheStatesAllow) {
 }
 
 TEST(VertexFalloffs, EachVertexHasItsRunsFalloffAndZeroWithoutTheLight) {
-    const draw_batches frame = frame_of({light(0.25f), fixed(true), light(0.75f, blend_mode::additive)});
+    batch_state text = fixed(true);
+    text.falloff = 0.5f;  // left from a light before it: no part of a run without the light
+    const draw_batches frame = frame_of({light(0.25f), text, light(0.75f, blend_mode::additive)});
     std::vector<float> falloffs(100, -1.0f);  // longer than the frame, with values that must go
     vertex_falloffs(frame, falloffs);
     std::vector<float> expected;
