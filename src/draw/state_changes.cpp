@@ -1,5 +1,7 @@
 #include "draw/state_changes.h"
 
+#include <algorithm>
+
 namespace nedor {
 
 state_changes state_tracker::next(const batch_state& s) {
@@ -23,6 +25,31 @@ state_changes state_tracker::next(const batch_state& s) {
     if (c.texture) texture_ = c.texture_bound;
     known_ = true;
     return c;
+}
+
+bool same_draw_state(const batch_state& a, const batch_state& b) {
+    if (a.light_program != b.light_program || a.blend != b.blend) return false;
+    return a.light_program || a.glyph_texture == b.glyph_texture;
+}
+
+std::size_t next_draw(const std::vector<batch_run>& runs, std::size_t i, batch_draw& out) {
+    out.state = runs[i].state;
+    out.first = runs[i].first;
+    out.count = runs[i].count;
+    for (++i; i < runs.size(); ++i) {
+        const batch_run& r = runs[i];
+        if (!same_draw_state(r.state, out.state) || r.first != out.first + out.count) break;
+        out.count += r.count;
+    }
+    return i;
+}
+
+void vertex_falloffs(const draw_batches& frame, std::vector<float>& out) {
+    out.resize(frame.vertices.size());
+    for (const batch_run& r : frame.runs) {
+        const float falloff = r.state.light_program ? r.state.falloff : 0.0f;
+        std::fill(out.begin() + r.first, out.begin() + r.first + r.count, falloff);
+    }
 }
 
 }  // namespace nedor

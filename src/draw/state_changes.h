@@ -1,6 +1,6 @@
 // state_changes: what a presenter must change to draw a run of quads in its state, given
 // the state the runs before it left. Both presenters of batched frames (OpenGL on the
-// desktop, WebGL 2 in the browser) ask it before each run and make only the changes it
+// desktop, WebGL 2 in the browser) ask it before each draw and make only the changes it
 // names, so the driver is told nothing it already holds:
 //   - the programme, when the light programme goes on or off (and before the first run);
 //   - the falloff, with the light programme on, when it is not the value last set (it
@@ -8,7 +8,16 @@
 //   - the blending, when it is another mode;
 //   - the glyph texture, with the light programme off, when it is bound or unbound; before
 //     the first run it is made unbound if the light programme is on.
+//
+// A presenter whose light programme takes the falloff from each vertex (the WebGL one:
+// vertex_falloffs gives it the values) has no use for the falloff's change, and draws
+// consecutive runs that differ only in their falloff as one draw (next_draw): the halos
+// and bodies of a full board, a run each, are then a few draws instead of hundreds.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "draw/draw_batches.h"
 
@@ -35,5 +44,26 @@ private:
     blend_mode blend_ = blend_mode::off;
     bool texture_ = false;
 };
+
+// Whether quads in `a` and in `b` can share a draw when the falloff comes with the
+// vertices: the same programme and blending and, with the light programme off, the same
+// texture (with it on, the texture counts for nothing: the light samples none).
+bool same_draw_state(const batch_state& a, const batch_state& b);
+
+// One draw of a frame: consecutive runs, their vertices one after the other.
+struct batch_draw {
+    batch_state state;        // its first run's; the falloff is each vertex's own
+    std::uint32_t first = 0;  // index of its first vertex
+    std::uint32_t count = 0;  // vertices, four a quad
+};
+
+// The draw that begins with run `i`: that run and every run after it in the same draw
+// state whose vertices follow on. Returns the index of the first run it leaves out.
+std::size_t next_draw(const std::vector<batch_run>& runs, std::size_t i, batch_draw& out);
+
+// Each vertex's falloff, in the order of the frame's vertices: its run's falloff with the
+// light programme on, 0 with it off. `out` takes the frame's size and keeps its storage
+// from frame to frame, so a frame no larger than one before allocates nothing.
+void vertex_falloffs(const draw_batches& frame, std::vector<float>& out);
 
 }  // namespace nedor

@@ -16,8 +16,6 @@ namespace nedor {
 
 namespace {
 
-enum attribute : GLuint { kPosition = 0, kTexCoord = 1, kColour = 2 };
-
 std::string info_log(GLuint object, bool is_program) {
     GLint length = 0;
     if (is_program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
@@ -47,36 +45,6 @@ GLuint compile(GLenum kind, const char* source, const char* what, std::string& e
     return shader;
 }
 
-// One programme of the shared vertex shader and `fragment`, its attributes at fixed
-// places and the pixel mapping set.
-bool build(const char* fragment, const char* what, unsigned& out, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, WEBGL_VERTEX_SOURCE, "vertex", error);
-    if (vs == 0) return false;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, what, error);
-    if (fs == 0) return false;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, kPosition, "position");
-    glBindAttribLocation(program, kTexCoord, "tex_coord");
-    glBindAttribLocation(program, kColour, "colour");
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        error = std::string("the ") + what + " programme does not link: " + info_log(program, true);
-        return false;
-    }
-    // The desktop's glOrtho(0, 600, 800, 0, -100, 100), column by column, as OpenGL
-    // computes it in floats.
-    const float w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
-    const float ortho[16] = {2.0f / w, 0, 0, 0, 0, 2.0f / -h, 0, 0, 0, 0, -2.0f / 200.0f, 0, -1, 1, 0, 1};
-    glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "pixel_to_clip"), 1, GL_FALSE, ortho);
-    out = program;
-    return true;
-}
-
 bool built_in_pixels(const char* name, decoded_image& out, std::string& error) {
     const embedded_file* file = find_embedded(name);
     if (file == nullptr) {
@@ -98,11 +66,39 @@ void upload(int level, const decoded_image& image) {
 
 }  // namespace
 
+bool build_webgl_program(const char* fragment, const char* what, unsigned& out, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, WEBGL_VERTEX_SOURCE, "vertex", error);
+    if (vs == 0) return false;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, what, error);
+    if (fs == 0) return false;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPositionAttribute, "position");
+    glBindAttribLocation(program, kTexCoordAttribute, "tex_coord");
+    glBindAttribLocation(program, kColourAttribute, "colour");
+    glBindAttribLocation(program, kFalloffAttribute, "falloff");
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        error = std::string("the ") + what + " programme does not link: " + info_log(program, true);
+        return false;
+    }
+    // The desktop's glOrtho(0, 600, 800, 0, -100, 100), column by column, as OpenGL
+    // computes it in floats.
+    const float w = SCREEN_WIDTH, h = SCREEN_HEIGHT;
+    const float ortho[16] = {2.0f / w, 0, 0, 0, 0, 2.0f / -h, 0, 0, 0, 0, -2.0f / 200.0f, 0, -1, 1, 0, 1};
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "pixel_to_clip"), 1, GL_FALSE, ortho);
+    out = program;
+    return true;
+}
+
 bool setup_webgl(webgl_resources& out, std::string& error) {
-    if (!build(WEBGL_LIGHT_FRAGMENT_SOURCE, "light", out.light_program, error)) return false;
-    out.falloff_location = glGetUniformLocation(out.light_program, "falloff");
-    if (!build(WEBGL_PLAIN_FRAGMENT_SOURCE, "plain", out.plain_program, error)) return false;
-    if (!build(WEBGL_TEXT_FRAGMENT_SOURCE, "text", out.text_program, error)) return false;
+    if (!build_webgl_program(WEBGL_LIGHT_FRAGMENT_SOURCE, "light", out.light_program, error)) return false;
+    if (!build_webgl_program(WEBGL_PLAIN_FRAGMENT_SOURCE, "plain", out.plain_program, error)) return false;
+    if (!build_webgl_program(WEBGL_TEXT_FRAGMENT_SOURCE, "text", out.text_program, error)) return false;
     glUniform1i(glGetUniformLocation(out.text_program, "glyphs"), 0);
 
     decoded_image strip, atlas;
@@ -132,19 +128,26 @@ bool setup_webgl(webgl_resources& out, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     out.glyph_texture = texture;
 
-    GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
+    GLuint buffers[3] = {0, 0, 0};
+    glGenBuffers(3, buffers);
     out.vertex_buffer = buffers[0];
-    out.index_buffer = buffers[1];
-    glBindBuffer(GL_ARRAY_BUFFER, out.vertex_buffer);
+    out.falloff_buffer = buffers[1];
+    out.index_buffer = buffers[2];
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.index_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, out.falloff_buffer);
+    glEnableVertexAttribArray(kFalloffAttribute);
+    glVertexAttribPointer(kFalloffAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, out.vertex_buffer);
     const GLsizei stride = sizeof(batch_vertex);
-    glEnableVertexAttribArray(kPosition);
-    glEnableVertexAttribArray(kTexCoord);
-    glEnableVertexAttribArray(kColour);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(batch_vertex, x)));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(batch_vertex, s)));
-    glVertexAttribPointer(kColour, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(batch_vertex, r)));
+    glEnableVertexAttribArray(kPositionAttribute);
+    glEnableVertexAttribArray(kTexCoordAttribute);
+    glEnableVertexAttribArray(kColourAttribute);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(batch_vertex, x)));
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(batch_vertex, s)));
+    glVertexAttribPointer(kColourAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(batch_vertex, r)));
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -180,9 +183,9 @@ void webgl_presenter::make_room(std::size_t quads) {
 void webgl_presenter::apply(const batch_state& s) {
     const state_changes c = state_.next(s);
     // The fixed-function texture unit is a programme of its own here: text or plain.
+    // The falloff comes with the vertices: its changes are not this presenter's.
     if (c.programme || (c.texture && !s.light_program))
         glUseProgram(s.light_program ? res_.light_program : s.glyph_texture ? res_.text_program : res_.plain_program);
-    if (c.falloff) glUniform1f(res_.falloff_location, s.falloff);
     if (c.blend) {
         switch (s.blend) {
             case blend_mode::off: glDisable(GL_BLEND); break;
@@ -198,19 +201,33 @@ void webgl_presenter::apply(const batch_state& s) {
     }
 }
 
+namespace {
+
+// Streams `bytes` from `data` into the start of `buffer`, bound to GL_ARRAY_BUFFER, whose
+// store of `store_bytes` is made anew, twice the size, only when a frame outgrows it.
+void stream(GLuint buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > store_bytes) {
+        store_bytes = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(store_bytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
 void webgl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
     make_room(frame.vertices.size() / 4);
-    const std::size_t bytes = frame.vertices.size() * sizeof(batch_vertex);
-    if (bytes > vertex_bytes_) {
-        vertex_bytes_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_bytes_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.vertices.data());
-    for (const batch_run& run : frame.runs) {
-        apply(run.state);
-        const std::size_t first_index = run.first / 4 * 6;
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count / 4 * 6), GL_UNSIGNED_INT,
+    vertex_falloffs(frame, falloffs_);
+    stream(res_.falloff_buffer, falloffs_.data(), falloffs_.size() * sizeof(float), falloff_bytes_);
+    stream(res_.vertex_buffer, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex), vertex_bytes_);
+    batch_draw d;
+    for (std::size_t run = 0; run < frame.runs.size();) {
+        run = next_draw(frame.runs, run, d);
+        apply(d.state);
+        const std::size_t first_index = d.first / 4 * 6;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count / 4 * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first_index * sizeof(std::uint32_t)));
     }
 }

@@ -1,11 +1,19 @@
 // webgl_presenter: draws a frame's batches with WebGL 2 (OpenGL ES 3.0). The frame's
-// vertices are streamed into one vertex buffer; each quad is drawn as the two triangles
-// OpenGL makes of it, (0, 1, 3) and (1, 2, 3), from an index buffer, so colours and
-// texture coordinates interpolate across the same diagonal as on the desktop. A run's
-// drawing state picks one of three programmes (webgl/webgl_shaders.h: light, plain or
-// text, the glyph texture staying bound for the text), the falloff and the blending, each
-// changed only where a run needs another than the last run left (draw/state_changes.h,
-// as the desktop presenter does).
+// vertices are streamed into one vertex buffer, and each vertex's falloff (its run's)
+// into another; each quad is drawn as the two triangles OpenGL makes of it, (0, 1, 3) and
+// (1, 2, 3), from an index buffer, so colours and texture coordinates interpolate across
+// the same diagonal as on the desktop. The light programme reads the falloff from its
+// vertices, so consecutive runs in one programme, blending and texture are one draw
+// (draw/state_changes.h: next_draw): a full board is a few draws, not one a run. A draw's
+// state picks one of three programmes (webgl/webgl_shaders.h: light, plain or text, the
+// glyph texture staying bound for the text) and the blending, each changed only where a
+// draw needs another than the last draw left (draw/state_changes.h, as the desktop
+// presenter does).
+//
+// Each draw costs the browser's command path far more than the desktop's driver, which
+// is why the browser merges runs and the desktop does not: on the desktop's software
+// renderer a quad that shares a draw with others is rounded differently on a few pixels,
+// and its presenter keeps the pictures of one draw a run.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +27,26 @@ namespace nedor {
 
 struct webgl_resources {
     unsigned light_program = 0;
-    int falloff_location = -1;
     unsigned plain_program = 0;
     unsigned text_program = 0;
     unsigned glyph_texture = 0;
     unsigned vertex_buffer = 0;
+    unsigned falloff_buffer = 0;  // a float a vertex
     unsigned index_buffer = 0;
 };
+
+// The places of the vertex attributes in every programme.
+enum webgl_attribute : unsigned { kPositionAttribute = 0, kTexCoordAttribute, kColourAttribute, kFalloffAttribute };
 
 // Builds the programmes, the glyph texture (from the pixels built into the program, with
 // their mipmap levels) and the buffers, and sets the state every frame relies on, with a
 // WebGL 2 context current. On failure returns false with one line naming what failed.
 bool setup_webgl(webgl_resources& out, std::string& error);
+
+// One programme of the presenters' vertex shader and the fragment shader `fragment` (named
+// `what` in the error), its attributes in their places and the pixel mapping set; it is
+// left in use. On failure returns false with one line naming what failed.
+bool build_webgl_program(const char* fragment, const char* what, unsigned& out, std::string& error);
 
 class webgl_presenter {
 public:
@@ -44,8 +60,10 @@ private:
 
     webgl_resources res_;
     state_tracker state_;
+    std::vector<float> falloffs_;  // each vertex's, this frame
     std::size_t quads_room_ = 0;  // quads the index buffer holds
     std::size_t vertex_bytes_ = 0;  // size of the vertex buffer's store
+    std::size_t falloff_bytes_ = 0;  // size of the falloff buffer's store
 };
 
 }  // namespace nedor

@@ -1,6 +1,9 @@
 // The shaders of the WebGL 2 presenter, in GLSL ES 3.00. WebGL has no fixed-function
 // pipeline, so the three ways the desktop draws become three small programmes:
-//   light  the soft-light shader with the same arithmetic, line for line;
+//   light  the soft-light shader with the same arithmetic, line for line, its falloff
+//          from a vertex attribute (the same at a quad's four corners, passed on `flat`,
+//          so each fragment gets that very value), so that quads of any falloff share a
+//          draw;
 //   plain  fixed-function vertex colours (the background, the full-window glow);
 //   text   fixed-function texturing with the glyph texture, modulated by the colour.
 // Each does what the desktop's fixed-function stages do around its shader: vertex colours
@@ -16,10 +19,13 @@ uniform mat4 pixel_to_clip;
 in vec2 position;
 in vec2 tex_coord;
 in vec4 colour;
+in float falloff;
 out vec2 vTexCoord;
 out vec4 vColour;
+flat out float vFalloff;
 void main(void) {
  vTexCoord = tex_coord;
+ vFalloff = falloff;
  gl_Position = pixel_to_clip * vec4(position, 0.0, 1.0);
  vColour = clamp(colour, 0.0, 1.0);
 }
@@ -27,11 +33,12 @@ void main(void) {
 
 inline constexpr const char* WEBGL_LIGHT_FRAGMENT_SOURCE = R"(#version 300 es
 precision highp float;
-uniform float falloff;
 in vec2 vTexCoord;
 in vec4 vColour;
+flat in float vFalloff;
 out vec4 fragColour;
 void main (void){
+ float falloff = vFalloff;
  vec4 color = vColour;
  vec2 dir = vec2(2.0*(vTexCoord-0.5));
  float gradient = 1.0-length(dir);

@@ -10,14 +10,22 @@
 //   pictures_backing(w, h) gives the canvas a backing store of w x h pixels (the scene
 //                        drawn over all of it), for timing the cost of pixels; the
 //                        comparison's pictures need the 600 x 800 it starts with.
+//   pictures_per_run(on) draws from then on one draw a run with the falloff a uniform
+//                        (per_run_webgl.h), or again with the game's presenter, for
+//                        timing the two side by side; the game's presenter to begin with;
+//   pictures_draws(i)    the draws the game's presenter makes of frame i (the other
+//                        makes one a run: pictures_runs(i)).
 #include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "draw/state_changes.h"
+#include "per_run_webgl.h"
 #include "scene_frames.h"
 #include "values/constants.h"
 #include "webgl/webgl_presenter.h"
@@ -25,10 +33,16 @@
 namespace {
 
 std::vector<nedor::pictures::chosen_frame> frames;
-nedor::webgl_presenter* screen = nullptr;
+nedor::webgl_resources resources;
+nedor::uniform_light uniform_light;
+// One of the two is alive at a time.
+std::unique_ptr<nedor::webgl_presenter> screen;
+std::unique_ptr<nedor::per_run_webgl> per_run;
 std::vector<unsigned char> pixels(static_cast<std::size_t>(nedor::SCREEN_WIDTH) * nedor::SCREEN_HEIGHT * 4);
 
-bool valid(int i) { return screen != nullptr && i >= 0 && static_cast<std::size_t>(i) < frames.size(); }
+bool valid(int i) {
+    return (screen != nullptr || per_run != nullptr) && i >= 0 && static_cast<std::size_t>(i) < frames.size();
+}
 
 }  // namespace
 
@@ -47,7 +61,8 @@ EMSCRIPTEN_KEEPALIVE const char* pictures_line(int i) {
 
 EMSCRIPTEN_KEEPALIVE void pictures_finish(int i) {
     if (!valid(i)) return;
-    screen->draw(frames[i].batches);
+    if (screen) screen->draw(frames[i].batches);
+    else per_run->draw(frames[i].batches);
     // WebGL's glFinish returns at once; reading a pixel back waits for the drawing.
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -56,6 +71,26 @@ EMSCRIPTEN_KEEPALIVE void pictures_finish(int i) {
 EMSCRIPTEN_KEEPALIVE void pictures_backing(int width, int height) {
     emscripten_set_canvas_element_size("#canvas", width, height);
     glViewport(0, 0, width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void pictures_per_run(int on) {
+    screen.reset();
+    per_run.reset();
+    if (on) per_run = std::make_unique<nedor::per_run_webgl>(resources, uniform_light);
+    else screen = std::make_unique<nedor::webgl_presenter>(resources);
+}
+
+EMSCRIPTEN_KEEPALIVE int pictures_draws(int i) {
+    if (!valid(i)) return -1;
+    const std::vector<nedor::batch_run>& runs = frames[i].batches.runs;
+    int draws = 0;
+    nedor::batch_draw d;
+    for (std::size_t run = 0; run < runs.size(); ++draws) run = nedor::next_draw(runs, run, d);
+    return draws;
+}
+
+EMSCRIPTEN_KEEPALIVE int pictures_runs(int i) {
+    return valid(i) ? static_cast<int>(frames[i].batches.runs.size()) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned char* pictures_draw(int i) {
@@ -82,12 +117,11 @@ int main() {
     }
     emscripten_webgl_make_context_current(context);
     std::string error;
-    static nedor::webgl_resources resources;
-    if (!nedor::setup_webgl(resources, error)) {
+    if (!nedor::setup_webgl(resources, error) || !nedor::build_uniform_light(uniform_light, error)) {
         std::fprintf(stderr, "nedor_scene_pictures: %s\n", error.c_str());
         return 1;
     }
     glViewport(0, 0, nedor::SCREEN_WIDTH, nedor::SCREEN_HEIGHT);
-    screen = new nedor::webgl_presenter(resources);
+    screen = std::make_unique<nedor::webgl_presenter>(resources);
     return 0;
 }
