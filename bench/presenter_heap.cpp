@@ -1,11 +1,9 @@
-// The presenter's cost to the process, client arrays against the vertex buffer, side by
-// side in one run: every frame of the full-board scenes (a board at rest, drawn anyway,
-// and play with pop-ups) drawn by the desktop presenter each way in a hidden window on
+// The desktop presenter's cost to the process: every frame of the full-board scenes (a
+// board at rest, drawn anyway, and play with pop-ups) drawn in a hidden window on
 // $DISPLAY, each frame ended with glFinish. Per frame: the heap calls of the whole
 // process (malloc, calloc, realloc, free and the aligned allocations of every thread: the
 // driver's renderer threads included) and the bytes they asked for, and the main thread's
-// processor time. The two ways alternate over several rounds; medians of the rounds are
-// printed, and the ratio of buffer to arrays.
+// processor time; medians of several rounds, and the heap calls a draw.
 //   nedor_presenter_heap [--rounds N]
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -144,31 +142,23 @@ int main(int argc, char** argv) {
                 replay(calls, batcher);
             }
 
-    gl_presenter arrays(resources, vertex_source::client_arrays);
-    gl_presenter buffer(resources, vertex_source::buffer_object);
-    measure(arrays, frames);  // the driver compiles what the states need, once
-    measure(buffer, frames);
-    std::vector<double> calls[2], mb[2], cpu[2];
+    gl_presenter screen(resources);
+    measure(screen, frames);  // the driver compiles what the states need, once
+    std::vector<double> calls, mb, cpu;
     for (int r = 0; r < rounds; ++r) {
-        for (int way = 0; way < 2; ++way) {
-            const per_frame m = measure(way == 0 ? arrays : buffer, frames);
-            calls[way].push_back(m.calls);
-            mb[way].push_back(m.megabytes);
-            cpu[way].push_back(m.cpu_ms);
-        }
+        const per_frame m = measure(screen, frames);
+        calls.push_back(m.calls);
+        mb.push_back(m.megabytes);
+        cpu.push_back(m.cpu_ms);
     }
     double runs = 0;
     for (const draw_batches& f : frames) runs += static_cast<double>(f.runs.size());
     runs /= static_cast<double>(frames.size());
     std::printf("%zu frames of a full board (at rest and in play) a round, %.0f draws a frame, %d rounds, "
                 "medians per frame:\n", frames.size(), runs, rounds);
-    std::printf("%-14s %12s %12s %18s\n", "vertices from", "heap calls", "MB asked", "main thread ms");
-    const char* names[2] = {"client arrays", "buffer object"};
-    for (int way = 0; way < 2; ++way)
-        std::printf("%-14s %12.1f %12.2f %18.2f\n", names[way], median(calls[way]), median(mb[way]), median(cpu[way]));
-    std::printf("(%.1f heap calls a draw from the buffer)\n", median(calls[1]) / runs);
-    std::printf("%-14s %12.3f %12.3f %18.2f\n", "buffer/arrays", median(calls[1]) / std::max(median(calls[0]), 1e-9),
-                median(mb[1]) / std::max(median(mb[0]), 1e-9), median(cpu[1]) / median(cpu[0]));
+    std::printf("%12s %12s %18s\n", "heap calls", "MB asked", "main thread ms");
+    std::printf("%12.1f %12.2f %18.2f\n", median(calls), median(mb), median(cpu));
+    std::printf("(%.1f heap calls a draw)\n", median(calls) / runs);
     glfwDestroyWindow(window);
     glfwTerminate();
     return 0;

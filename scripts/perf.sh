@@ -7,7 +7,7 @@
 #   bash scripts/perf.sh startup   start to first frame and memory, beside the floor window
 #   bash scripts/perf.sh play      the real game played in phases: work per frame, CPU
 #   bash scripts/perf.sh presenter the desktop presenter's heap calls and main-thread time a
-#                                  frame, client arrays against the vertex buffer
+#                                  frame of a full board
 #   bash scripts/perf.sh web       the web build: transfer, start-up, the page's cost, and
 #                                  drawing in headless Chromium beside the desktop's
 # Nothing is installed here: run scripts/test.sh (or install-deps.sh) once first.

@@ -17,11 +17,8 @@ void gl_presenter::apply(const batch_state& s) {
     if (c.texture) bind_gl_glyph_texture(res_, c.texture_bound);
 }
 
-// The frame's vertices where OpenGL reads them; returns the base address the attribute
-// pointers are given: the client array's, or 0, the start of the bound buffer (whose
-// offsets are passed as pointers, so they are reckoned as integers).
-std::uintptr_t gl_presenter::upload(const draw_batches& frame) {
-    if (source_ == vertex_source::client_arrays) return reinterpret_cast<std::uintptr_t>(frame.vertices.data());
+// The frame's vertices into the vertex buffer, left bound.
+void gl_presenter::upload(const draw_batches& frame) {
     if (buffer_ == 0) {
         GLuint name = 0;
         glGenBuffers(1, &name);
@@ -35,13 +32,13 @@ std::uintptr_t gl_presenter::upload(const draw_batches& frame) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_bytes_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.vertices.data());
-    return 0;
 }
 
 void gl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
-    const std::uintptr_t base = upload(frame);
-    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    upload(frame);
+    // Offsets into the bound buffer, passed as pointers.
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -55,7 +52,7 @@ void gl_presenter::draw(const draw_batches& frame) {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (source_ == vertex_source::buffer_object) glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace nedor
