@@ -2,13 +2,14 @@
 # include the headers of, and links) only itself and the layers listed with it. The stack
 # reads bottom-up, each layer seeing those below it:
 #   values  vec2d, color, the geometry constants and the shared colours
-#   base    ordered list, block pool, random source, clock and input interfaces, decimal
-#           text, embedded data, PNG decoding, frame pacing, window fit, heap policy
+#   base    ordered list, block pool, random source, a frame's input, decimal text,
+#           embedded data, PNG decoding and raw pixels, frame and step pacing, the
+#           window's fit and the canvas's backing store, heap policy
 #   draw    the drawing interface, light quads, meter shapes, glyph text, the recording,
-#           null and batching backends, the picture keeper
+#           null and batching backends, the picture keeper, a run's state changes
 #   tiles   the tile and the board it works on, the palette
 #   game    game state, the frame, the rules, pop-ups, HUD, game over, title screen, the
-#           headless game
+#           state hash, replay, the still watch, the game driver and the headless game
 # Beside the stack stand the OpenGL backend (set-up, shader, presenter) and the GLFW
 # window; only the program, the executables and the OpenGL tests bring them together.
 # Read by CMakeLists.txt (the libraries, their links and include folders) and by

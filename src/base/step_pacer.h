@@ -1,18 +1,9 @@
 // step_pacer: how many rule steps each animation frame of a browser runs, so that the game
-// keeps 60 steps a second from the elapsed time whatever the display's rate. Steps are
-// due a fixed 1/60 s apart, each from the one before, so the average rate is exact: a
-// 120 Hz or 144 Hz display runs a step every second or so frame, a 30 Hz one two a frame,
-// a slow frame is caught up with extra steps. A step counts as due from half a step
-// before its time, so the jitter of a 60 Hz display's frame times never turns one step
-// a frame into none and then two.
-//
-// The catch-up is capped, as the desktop pacer's is: a frame runs at most kMaxSteps
-// steps, a quarter of a second of the game, so a slow machine whose frames come 100 or
-// 200 ms apart still keeps the game's pace. A gap longer than kStallMs (a tab in the
-// background receives no animation frames; a suspended machine) is a stall: the frame
-// runs one step and the steps start again from its time, so a tab that comes back after a
-// minute runs one step, not 3600. (A frame just short of a stall whose due steps pass the
-// cap drops the rest.)
+// keeps 60 steps a second whatever the display's rate. Steps are due 1/60 s apart, each
+// from the one before, and count as due from half a step early, so a 60 Hz display's
+// jitter never gives a frame none and the next two. A frame runs at most kMaxSteps; a gap
+// longer than kStallMs (a tab in the background, a suspended machine) runs one step and
+// starts the beat again.
 #pragma once
 
 namespace nedor {

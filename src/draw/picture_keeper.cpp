@@ -5,8 +5,8 @@
 namespace nedor {
 
 namespace {
-// A full board draws about 560 quads in about 250 runs; a game-over burst adds a
-// hundred lights and the title screen's drops a few dozen.
+// Room for more quads and runs than any frame of the game draws (tests/alloc holds every
+// frame of a whole game to no allocation, so a frame that outgrew it would be seen).
 constexpr std::size_t kQuads = 2048;
 constexpr std::size_t kRuns = 1024;
 }  // namespace

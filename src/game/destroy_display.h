@@ -13,7 +13,7 @@ struct draw_api;
 struct destroy_display {
     int num = 0;    // the points shown
     vec2d pos;      // top-left corner of the text
-    float vel = 0;  // kept for the record's shape; nothing reads it
+    float vel = 0;  // no rule moves by it; kept, and hashed, as part of the pop-up
     float age = 0;  // alpha; the text scale is 2 - age
 
     // Makes a pop-up showing `num` near the click at p and appends it to popup_list.

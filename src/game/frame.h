@@ -1,10 +1,9 @@
 // One frame of the game: a function of the game state and one input value, whose product
-// is the frame's drawing. run_frame is the one loop body every driver calls: the desktop
-// program, the replay, the soak, the headless game of the tests, the benchmarks and the
-// scenes. It takes the input into the state, runs the steps in their fixed order (from
-// the background quad to the title screen) and ends with the exit test; the drawing goes
-// to the backend it is given. It reads no window, clock or input but the value it is
-// handed. Presenting the picture and keeping the pace belong to the program's loop.
+// is the frame's drawing. The game driver (game_driver.h) runs it for every front end and
+// every headless game. It takes the input into the state, runs the steps in their fixed
+// order (from the background quad to the title screen) and ends with the exit test; the
+// drawing goes to the backend it is given. It reads no window, clock or input but the
+// value it is handed.
 //
 // The frame runs in phases, each of its steps in order; tests and benchmarks run a phase,
 // or one of the steps that tests take on alone, exactly as the frame runs it.

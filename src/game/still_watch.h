@@ -4,8 +4,8 @@
 // the title screen does), every following quiet frame would leave it so too and draw the
 // same picture. The loop may then wait for the next event instead of stepping, and step
 // again as soon as one arrives: nothing the player could see or the game could remember
-// is lost. It costs one state hash a frame (20 µs for a full board), none on the title
-// screen or in a frame with input.
+// is lost. It costs one state hash a quiet frame (bench/frame_bench.cpp measures it),
+// none on the title screen or in a frame with input.
 #pragma once
 
 #include <cstdint>

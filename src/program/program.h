@@ -1,12 +1,11 @@
 // The program: start-up in its fixed order, then the frame loop until Escape or a close
 // request. The loop keeps only what is its own: it polls the window, reads the clock once
-// and hands the game the frame's input as one value (frame_input); the one loop body,
-// run_frame, steps the game and records its picture; the loop presents the picture when
-// it changed and only then acts on the exit test, so the frame in which the player asked
-// to leave is still drawn and shown, and keeps the pace of 60 frames a second. Nothing is
-// drawn while the window cannot be seen. When the game is still (a quiet frame changed
-// nothing, see still_watch.h) the loop sleeps until the next window event instead of
-// stepping. A game can be recorded from here and played again headless.
+// and hands the game driver (game/game_driver.h) the frame's input as one value; it
+// presents the picture the driver hands out, if any, and only then acts on the exit test,
+// so the frame in which the player asked to leave is still shown, and keeps the pace of
+// 60 frames a second. Nothing is drawn while the window cannot be seen. When the game is
+// still the loop sleeps until the next window event instead of stepping. A game can be
+// recorded from here and played again headless.
 #pragma once
 
 #include <cstdint>

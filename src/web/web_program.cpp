@@ -1,11 +1,9 @@
-// The game in a browser tab: the same game_state and frame as the desktop, driven by the
-// tab's animation frames. Each animation frame runs the rule steps that are due
+// The game in a browser tab: the desktop's game driver (game/game_driver.h), stepped by
+// the tab's animation frames. Each animation frame runs the rule steps that are due
 // (base/step_pacer.h: 60 a second whatever the display's rate, the catch-up capped) and
-// brings the last step's picture to the canvas only when it differs from the picture
-// already there (the picture keeper). A still game (game/still_watch.h: a quiet step left
-// the whole state unchanged and no rule reads the clock) stops the animation frames
-// altogether until a press or a change of the canvas wakes it, so a board at rest in an
-// open tab costs nothing at all.
+// brings the picture the driver hands out to the canvas. A still game stops the
+// animation frames altogether until a press or a change of the canvas wakes it, so a
+// board at rest in an open tab costs nothing at all.
 //
 // Input (web/page_events.js): a press is a Pointer Event, one for each contact of a mouse's
 // main button, a finger or a pen, at the place it went down, mapped to scene pixels
@@ -21,7 +19,7 @@
 // The graphics can be lost at any time (a phone switching apps, a driver reset, a crash of
 // the browser's GPU process). The game then waits as a hidden tab does, with a line on
 // the page saying why; when the browser gives the context back, every GL object is made
-// again and the picture the keeper holds is drawn at once. Nothing of the game is lost.
+// again and the driver's last picture is drawn at once. Nothing of the game is lost.
 //
 // For tests the page is started with "?record": every step's input and the hash of the
 // state after it are kept, and nedor_record() gives them as a record (game/replay.h) that
