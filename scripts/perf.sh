@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the performance figures need and measures, in an Xvfb of its own unless
-# DISPLAY names an X server already. With no argument it runs them all; the README's
-# Performance section shows what each prints.
+# DISPLAY names an X server already. With no argument it runs them all;
+# docs/performance.md shows what each prints.
 #   bash scripts/perf.sh render    the scenes drawn plain and batched: ms per frame
 #   bash scripts/perf.sh frames    a frame's rules and batching per scene: time, allocations
 #   bash scripts/perf.sh startup   start to first frame and memory, beside the floor window
