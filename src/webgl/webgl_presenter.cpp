@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "base/embedded_data.h"
@@ -165,47 +166,34 @@ bool setup_webgl(webgl_resources& out, std::string& error) {
     return true;
 }
 
-void webgl_presenter::make_room(std::size_t quads) {
-    if (quads <= quads_room_) return;
-    std::size_t room = quads_room_ == 0 ? 2048 : quads_room_;
+void set_webgl_blend(blend_mode mode) {
+    switch (mode) {
+        case blend_mode::off: glDisable(GL_BLEND); break;
+        case blend_mode::normal:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case blend_mode::additive:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+    }
+}
+
+std::size_t fit_quad_indices(std::size_t room, std::size_t quads) {
+    if (quads <= room) return room;
+    room = room == 0 ? 2048 : room;
     while (room < quads) room *= 2;
     std::vector<std::uint32_t> indices;
     indices.reserve(room * 6);
-    for (std::uint32_t q = 0; q < room; ++q) {
-        const std::uint32_t v = q * 4;
-        for (const std::uint32_t corner : {0u, 1u, 3u, 1u, 2u, 3u}) indices.push_back(v + corner);
-    }
+    for (std::uint32_t q = 0; q < room; ++q)
+        for (const std::uint32_t corner : {0u, 1u, 3u, 1u, 2u, 3u}) indices.push_back(q * 4 + corner);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-    quads_room_ = room;
+    return room;
 }
 
-void webgl_presenter::apply(const batch_state& s) {
-    const state_changes c = state_.next(s);
-    // The fixed-function texture unit is a programme of its own here: text or plain.
-    // The falloff comes with the vertices: its changes are not this presenter's.
-    if (c.programme || (c.texture && !s.light_program))
-        glUseProgram(s.light_program ? res_.light_program : s.glyph_texture ? res_.text_program : res_.plain_program);
-    if (c.blend) {
-        switch (s.blend) {
-            case blend_mode::off: glDisable(GL_BLEND); break;
-            case blend_mode::normal:
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case blend_mode::additive:
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                break;
-        }
-    }
-}
-
-namespace {
-
-// Streams `bytes` from `data` into the start of `buffer`, bound to GL_ARRAY_BUFFER, whose
-// store of `store_bytes` is made anew, twice the size, only when a frame outgrows it.
-void stream(GLuint buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
+void stream_webgl_buffer(unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     if (bytes > store_bytes) {
         store_bytes = bytes * 2;
@@ -214,21 +202,33 @@ void stream(GLuint buffer, const void* data, std::size_t bytes, std::size_t& sto
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-}  // namespace
+void draw_webgl_quads(std::size_t first, std::size_t count) {
+    const std::size_t first_index = first / 4 * 6;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first_index * sizeof(std::uint32_t)));
+}
+
+void webgl_presenter::apply(const batch_state& s) {
+    const state_changes c = state_.next(s);
+    // The fixed-function texture unit is a programme of its own here: text or plain.
+    // The falloff comes with the vertices: its changes are not this presenter's.
+    if (c.programme || (c.texture && !s.light_program))
+        glUseProgram(s.light_program ? res_.light_program : s.glyph_texture ? res_.text_program : res_.plain_program);
+    if (c.blend) set_webgl_blend(s.blend);
+}
 
 void webgl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
-    make_room(frame.vertices.size() / 4);
+    quads_room_ = fit_quad_indices(quads_room_, frame.vertices.size() / 4);
     vertex_falloffs(frame, falloffs_);
-    stream(res_.falloff_buffer, falloffs_.data(), falloffs_.size() * sizeof(float), falloff_bytes_);
-    stream(res_.vertex_buffer, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex), vertex_bytes_);
+    stream_webgl_buffer(res_.falloff_buffer, falloffs_.data(), falloffs_.size() * sizeof(float), falloff_bytes_);
+    stream_webgl_buffer(res_.vertex_buffer, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex),
+                        vertex_bytes_);
     batch_draw d;
     for (std::size_t run = 0; run < frame.runs.size();) {
         run = next_draw(frame.runs, run, d);
         apply(d.state);
-        const std::size_t first_index = d.first / 4 * 6;
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count / 4 * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first_index * sizeof(std::uint32_t)));
+        draw_webgl_quads(d.first, d.count);
     }
 }
 

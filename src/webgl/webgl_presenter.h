@@ -48,6 +48,20 @@ bool setup_webgl(webgl_resources& out, std::string& error);
 // left in use. On failure returns false with one line naming what failed.
 bool build_webgl_program(const char* fragment, const char* what, unsigned& out, std::string& error);
 
+// The pieces a presenter of batched frames is made of (the game's, and the tests' way of
+// drawing one run at a time that it is held to):
+// blending on or off, with the desktop's factors;
+void set_webgl_blend(blend_mode mode);
+// the bound index buffer holding the two triangles of each of at least `quads` quads,
+// (0, 1, 3) and (1, 2, 3) as OpenGL splits a quad, from `room`, the quads it holds now;
+// returns the quads it holds;
+std::size_t fit_quad_indices(std::size_t room, std::size_t quads);
+// `bytes` from `data` into the start of `buffer`, bound to GL_ARRAY_BUFFER, whose store of
+// `store_bytes` is made anew, twice the size, only when a frame outgrows it;
+void stream_webgl_buffer(unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes);
+// the quads of `count` vertices from vertex `first`, four a quad.
+void draw_webgl_quads(std::size_t first, std::size_t count);
+
 class webgl_presenter {
 public:
     explicit webgl_presenter(const webgl_resources& resources) : res_(resources) {}
@@ -56,7 +70,6 @@ public:
 
 private:
     void apply(const batch_state& s);
-    void make_room(std::size_t quads);
 
     webgl_resources res_;
     state_tracker state_;

@@ -35,7 +35,6 @@ public:
 
 private:
     void apply(const batch_state& s);
-    void make_room(std::size_t quads);
 
     webgl_resources res_;
     uniform_light light_;
