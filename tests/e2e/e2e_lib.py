@@ -176,7 +176,7 @@ class Game:
 
     def click(self, x, y):
         """A left click at window pixel (x, y)."""
-        tool("xdotool", "mousemove", "--window", str(self.window), str(x), str(y), "click", "1")
+        self.tool("xdotool", "mousemove", "--window", str(self.window), str(x), str(y), "click", "1")
 
     def wait_still(self, box, timeout, interval=0.4, repeats=3):
         """Waits until the window's pixels inside box (x0, y0, x1, y1) are the same in
@@ -197,7 +197,17 @@ class Game:
         return None
 
     def press_key(self, key):
-        tool("xdotool", "key", "--window", str(self.window), key)
+        self.tool("xdotool", "key", "--window", str(self.window), key)
+
+    def tool(self, *args):
+        """tool() on the game's window; a failure says how the game had ended, if it had."""
+        try:
+            return tool(*args)
+        except TestFailure as failure:
+            if self.proc is not None and self.proc.poll() is not None:
+                raise TestFailure("%s; the game had ended, with %d, saying: %r"
+                                  % (failure, self.proc.returncode, self.stderr_text()[-600:]))
+            raise
 
     def request_close(self):
         send_close_request(self.window)

@@ -17,7 +17,7 @@ import sys
 import traceback
 import zlib
 
-from browser import Browser, Site  # noqa: F401 (re-exported)
+from browser import Browser, BrowserError, Site  # noqa: F401 (re-exported)
 from e2e_lib import CAPTION, COLUMNS, ROWS, TestFailure, check, wait_until  # noqa: F401 (re-exported)
 from e2e_lib import HEIGHT as SCENE_HEIGHT, WIDTH as SCENE_WIDTH
 
@@ -111,10 +111,16 @@ class Game:
         return self.call("score") - score, before - self.call("tile_count")
 
     def status(self):
-        """The line the page shows in place of the game, or "" when it shows none."""
-        return self.page.evaluate(
-            "(() => { const s = document.getElementById('status');"
-            " return !s || getComputedStyle(s).display === 'none' ? '' : s.textContent; })()")
+        """The line the page shows in place of the game, or "" when it shows none (or while
+        the page is being loaded again)."""
+        try:
+            return self.page.evaluate(
+                "(() => { const s = document.getElementById('status');"
+                " return !s || getComputedStyle(s).display === 'none' ? '' : s.textContent; })()")
+        except BrowserError as error:
+            if "navigated or closed" in str(error) or "context" in str(error):
+                return ""
+            raise
 
     def state_hash(self):
         return self.text("state_hash")
