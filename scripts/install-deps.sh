@@ -57,6 +57,14 @@ usage() {
   echo "usage: bash scripts/install-deps.sh [GROUP...]   groups: ${NEDOR_GROUPS[*]}, or all (the default)"
 }
 
+is_group() {
+  local name
+  for name in "${NEDOR_GROUPS[@]}"; do
+    [ "$1" = "$name" ] && return 0
+  done
+  return 1
+}
+
 # The groups asked for, each once, in the order of NEDOR_GROUPS.
 declare -A wanted=()
 if [ $# -eq 0 ]; then
@@ -67,11 +75,7 @@ for argument in "$@"; do
     -h|--help) usage; exit 0 ;;
     all) for group in "${NEDOR_GROUPS[@]}"; do wanted[$group]=1; done ;;
     *)
-      known=0
-      for group in "${NEDOR_GROUPS[@]}"; do
-        [ "$argument" = "$group" ] && known=1
-      done
-      if [ $known -eq 0 ]; then
+      if ! is_group "$argument"; then
         echo "install-deps: unknown group '$argument' (the groups: ${NEDOR_GROUPS[*]}, or all)" >&2
         exit 2
       fi
@@ -91,11 +95,7 @@ while read -r line; do
   read -r -a words <<<"${line%%#*}"
   [ ${#words[@]} -gt 0 ] || continue
   group=${words[0]}
-  known=0
-  for name in "${NEDOR_GROUPS[@]}"; do
-    [ "$group" = "$name" ] && known=1
-  done
-  if [ $known -eq 0 ] || [ ${#words[@]} -lt 2 ]; then
+  if ! is_group "$group" || [ ${#words[@]} -lt 2 ]; then
     echo "install-deps: this script's list has a bad line: '$line'" >&2
     exit 1
   fi

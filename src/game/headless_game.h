@@ -30,8 +30,8 @@ struct headless_game {
 
     // One whole frame drawn into `gl` (or into nothing), with the input gathered since the
     // last one; the next frame's input starts empty, its clock frame_ms later.
-    frame_outcome frame(draw_api& gl) { return outcome(driver.step(take_next(), gl)); }
-    frame_outcome frame() { return outcome(driver.step(take_next())); }
+    step_result frame(draw_api& gl) { return driver.step(take_next(), gl); }
+    step_result frame() { return driver.step(take_next()); }
 
     // A left press at (x, y) in the scene, for the next frame.
     void click(int x, int y) {
@@ -59,11 +59,6 @@ private:
         next = frame_input{};
         next.clock_ms = in.clock_ms + frame_ms;
         return in;
-    }
-    static frame_outcome outcome(const step_result& r) {
-        frame_outcome out;
-        out.exit = r.exit;
-        return out;
     }
 };
 

@@ -60,7 +60,6 @@ struct web_game {
 
     game_driver driver;
     frame_input next;  // what has arrived since the last step: presses and their place
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     webgl_resources resources;
     std::unique_ptr<webgl_presenter> screen;
     step_pacer pacer;
@@ -301,13 +300,13 @@ int run_web_program(int argc, char** argv) {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
-    game->context = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (game->context <= 0) {
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0) {
         show_status("nedOr needs WebGL 2, which this browser does not offer (or has switched off).");
         std::fprintf(stderr, "nedor: no WebGL 2 context\n");
         return 1;
     }
-    emscripten_webgl_make_context_current(game->context);
+    emscripten_webgl_make_context_current(context);
     std::string error;
     if (!setup_webgl(game->resources, error)) {
         show_status(("nedOr cannot start: " + error).c_str());
