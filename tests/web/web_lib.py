@@ -118,7 +118,8 @@ class Game:
                 "(() => { const s = document.getElementById('status');"
                 " return !s || getComputedStyle(s).display === 'none' ? '' : s.textContent; })()")
         except BrowserError as error:
-            if "navigated or closed" in str(error) or "context" in str(error):
+            said = str(error).lower()
+            if "navigated or closed" in said or "execution context" in said:
                 return ""
             raise
 
