@@ -18,19 +18,22 @@ set(NEDOR_NODE_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -s
     -sWASM_ASYNC_COMPILATION=0)
 
 nedor_layer(web SOURCES src/web/web_program.cpp)
-add_executable(nedor src/web/main.cpp)
+# The tests' hooks are called by no code of the game: as the executable's own sources they
+# are linked in all the same.
+add_executable(nedor src/web/main.cpp src/web/page_hooks.cpp)
 target_link_libraries(nedor PRIVATE nedor_web)
 set_target_properties(nedor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NEDOR_SITE})
-# The page's listeners (presses, the screen's density) as a JavaScript library; the page
-# itself hands the program its WebAssembly.
-set(page_events ${CMAKE_SOURCE_DIR}/src/web/page_events.js)
-target_link_options(nedor PRIVATE ${NEDOR_WEB_LINK_OPTIONS} --js-library ${page_events})
-set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_events})
+# What the program asks of the page (its events, the line, the first frame's notice) as a
+# JavaScript library; the page itself hands the program its WebAssembly.
+set(page_library ${CMAKE_SOURCE_DIR}/src/web/page.js)
+target_link_options(nedor PRIVATE ${NEDOR_WEB_LINK_OPTIONS} --js-library ${page_library})
+set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_library})
 
 # The site around the program. The page's title is the window caption (NEDOR_CAPTION, from
 # the project's version).
 set(site_templates ${CMAKE_SOURCE_DIR}/src/web/index.html.in ${CMAKE_SOURCE_DIR}/src/web/service-worker.js.in
-    ${CMAKE_SOURCE_DIR}/src/web/manifest.webmanifest.in)
+    ${CMAKE_SOURCE_DIR}/src/web/manifest.webmanifest.in ${CMAKE_SOURCE_DIR}/src/web/loader.js
+    ${CMAKE_SOURCE_DIR}/src/web/sha256_hex.js)
 set(web_icons nedor-192.png nedor-512.png nedor-maskable-192.png nedor-maskable-512.png nedor-touch-180.png)
 list(TRANSFORM web_icons PREPEND ${CMAKE_SOURCE_DIR}/assets/icons/web/ OUTPUT_VARIABLE icon_sources)
 list(TRANSFORM web_icons PREPEND ${NEDOR_SITE}/icons/ OUTPUT_VARIABLE icon_outputs)

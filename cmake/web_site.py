@@ -7,7 +7,11 @@ the site folder):
                         WebAssembly in base64), which plays opened straight from disk;
   manifest.webmanifest  the web app manifest, with the icons in icons/;
   service-worker.js     the worker that keeps the site's files for offline play, under a
-                        cache named after the version and the digest of every file.
+                        cache named after its scope, the version and the digest of every
+                        file.
+
+The page's loader (loader.js) and the digest function both the page and the worker use
+(sha256_hex.js) are put into the page and the worker from the templates' folder.
 
 The templates hold @NAME@ placeholders; a placeholder left unfilled, or a program text that
 cannot be put inside a page's script element, stops the build with a line saying so.
@@ -85,15 +89,21 @@ def main():
     program = read(os.path.join(args.site, "nedor.js"))
     wasm = read(os.path.join(args.site, "nedor.wasm"))
     page_template = read(os.path.join(args.templates, "index.html.in")).decode()
+    sha256_hex = script_text("sha256_hex.js", read(os.path.join(args.templates, "sha256_hex.js")))
+    loader = script_text("loader.js", read(os.path.join(args.templates, "loader.js")))
     files = {"js": pin("nedor.js", "js", program), "wasm": pin("nedor.wasm", "wasm", wasm)}
 
-    links = "\n".join([
+    def page_of(links, embedded, one_file):
+        return fill(page_template, {
+            "CAPTION": args.caption, "THEME_COLOUR": THEME_COLOUR, "LINKS": links, "EMBEDDED": embedded,
+            "SHA256_HEX": sha256_hex, "LOADER": loader,
+            "PAGE": json.dumps({"oneFile": one_file, "serviceWorker": "" if one_file else "service-worker.js",
+                                "files": files})})
+
+    page = page_of("\n".join([
         '<link rel="manifest" href="manifest.webmanifest">',
         '<link rel="icon" href="icons/nedor-192.png">',
-        '<link rel="apple-touch-icon" href="icons/nedor-touch-180.png">'])
-    page = fill(page_template, {
-        "CAPTION": args.caption, "THEME_COLOUR": THEME_COLOUR, "LINKS": links, "EMBEDDED": "",
-        "PAGE": json.dumps({"oneFile": False, "serviceWorker": "service-worker.js", "files": files})})
+        '<link rel="apple-touch-icon" href="icons/nedor-touch-180.png">']), "", False)
     write(os.path.join(args.site, "index.html"), page)
 
     # The one-file game: no manifest, worker or icon files, which a page opened from disk
@@ -101,10 +111,7 @@ def main():
     embedded = "\n".join([
         '<script type="text/plain" id="nedor-js">%s</script>' % script_text("nedor.js", program),
         '<script type="application/octet-stream" id="nedor-wasm">%s</script>' % base64.b64encode(wasm).decode()])
-    one_file = fill(page_template, {
-        "CAPTION": args.caption, "THEME_COLOUR": THEME_COLOUR, "LINKS": '<link rel="icon" href="data:,">',
-        "EMBEDDED": embedded, "PAGE": json.dumps({"oneFile": True, "serviceWorker": "", "files": files})})
-    write(os.path.join(args.site, "nedor.html"), one_file)
+    write(os.path.join(args.site, "nedor.html"), page_of('<link rel="icon" href="data:,">', embedded, True))
 
     manifest = fill(read(os.path.join(args.templates, "manifest.webmanifest.in")).decode(),
                     {"THEME_COLOUR": THEME_COLOUR})
@@ -114,18 +121,21 @@ def main():
         raise SiteError("the manifest is not JSON: %s" % e)
     write(os.path.join(args.site, "manifest.webmanifest"), manifest)
 
+    # What the worker keeps: the code checked byte for byte, the page by the code it names,
+    # the assets as the host serves them.
     os.makedirs(os.path.join(args.site, "icons"), exist_ok=True)
-    kept = [pin("index.html", "page", page.encode()), files["js"], files["wasm"],
-            pin("manifest.webmanifest", "manifest", manifest.encode())]
+    kept = [pin("index.html", "page", page.encode()), pin("nedor.js", "code", program),
+            pin("nedor.wasm", "code", wasm), pin("manifest.webmanifest", "asset", manifest.encode())]
     for icon in ICONS:
         data = read(os.path.join(args.icons, icon))
         shutil.copyfile(os.path.join(args.icons, icon), os.path.join(args.site, "icons", icon))
-        kept.append(pin("icons/" + icon, "icon", data))
+        kept.append(pin("icons/" + icon, "asset", data))
 
     everything = hashlib.sha256("".join(f["name"] + f["sha256"] for f in kept).encode()).hexdigest()
     worker = fill(read(os.path.join(args.templates, "service-worker.js.in")).decode(), {
-        "CACHE": "nedor-%s-%s" % (args.version, everything[:12]),
-        "FILES": json.dumps([{"name": f["name"], "sha256": f["sha256"]} for f in kept], indent=2)})
+        "VERSION": "%s-%s" % (args.version, everything[:12]), "SHA256_HEX": sha256_hex,
+        "FILES": json.dumps([{"name": f["name"], "kind": f["kind"], **({"sha256": f["sha256"]} if f["kind"] == "code"
+                                                                      else {})} for f in kept], indent=2)})
     write(os.path.join(args.site, "service-worker.js"), worker)
 
 

@@ -5,8 +5,8 @@
 namespace nedor {
 
 int step_pacer::steps_due(double now_ms) {
-    if (next_ms < 0 || now_ms - next_ms > kStallMs) {
-        next_ms = now_ms + kStepMs;  // the first frame, or a stall: one step, from now
+    if (next_ms < 0) {
+        next_ms = now_ms + kStepMs;  // the first frame, or the first after a pause: one step, from now
         return 1;
     }
     const double early = now_ms + kStepMs / 2 - next_ms;

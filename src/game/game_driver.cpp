@@ -9,17 +9,33 @@ game_driver::game_driver(std::uint32_t start_clock_ms, frames_go frames) {
 
 step_result game_driver::step(const frame_input& in) {
     if (!picture_) return step(in, nothing_);
-    return watched(in, run_frame(gs_, in, picture_->begin_frame()).exit);
+    const frame_input& input = with_next_press(in);
+    return watched(run_frame(gs_, input, picture_->begin_frame()).exit);
 }
 
-step_result game_driver::step(const frame_input& in, draw_api& gl) { return watched(in, run_frame(gs_, in, gl).exit); }
+step_result game_driver::step(const frame_input& in, draw_api& gl) {
+    const frame_input& input = with_next_press(in);
+    return watched(run_frame(gs_, input, gl).exit);
+}
+
+// The frame's input: the one given, with the oldest waiting press when it brings none.
+const frame_input& game_driver::with_next_press(const frame_input& in) {
+    last_input_ = in;
+    scene_press next;
+    if (in.left_presses == 0 && presses_.pop(next)) {
+        last_input_.left_presses = 1;
+        last_input_.press_x = next.x;
+        last_input_.press_y = next.y;
+    }
+    return last_input_;
+}
 
 // Every frame of a game on a screen passes the still watch, so that it compares each
-// state with the one just before it.
-step_result game_driver::watched(const frame_input& in, bool exit) {
+// state with the one just before it. A press still waiting wakes the next step anyway.
+step_result game_driver::watched(bool exit) {
     step_result result;
     result.exit = exit;
-    if (picture_) result.still = still_ = stillness_.after_frame(gs_, in);
+    if (picture_) result.still = still_ = stillness_.after_frame(gs_, last_input_) && presses_.empty();
     return result;
 }
 

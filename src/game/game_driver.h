@@ -1,8 +1,11 @@
 // game_driver: the protocol around a frame, once for every driver of the game. It owns
 // the one game_state, and for a game on a screen the still watch and the picture keeper.
-// A front end (the desktop program, the web program) only turns its events into one
-// frame_input a step, keeps its own pace and presents the picture it is handed:
+// A front end (the desktop program, the web program) only turns its events into presses
+// and one frame_input a step, keeps its own pace and presents the picture it is handed:
 //
+//   press(x, y)             a press at a place on the scene; presses wait in the order
+//                           they were made (base/press_queue.h) and each step gives the
+//                           frame at most one, so none is merged with another or lost;
 //   step(input)             runs the frame (frame.h) and tells whether the game ended and
 //                           whether it is now still (still_watch.h): every following quiet
 //                           frame would change nothing, so the front end may wait for
@@ -11,7 +14,10 @@
 //                           shows or the screen has lost it (picture_keeper.h), else null;
 //   presented()             that picture is now on the screen;
 //   lose_picture()          the screen no longer holds it (exposed, resized, a lost GPU
-//                           context).
+//                           context);
+//   last_input()            the input the last frame ran, its press included: what a
+//                           recorder keeps (replay.h), so a replay plays each press at
+//                           the step it was given.
 //
 // A headless driver (the replay, the soak, the tests' and benchmarks' games) keeps no
 // picture and does not watch for stillness: its frames draw into nothing, or into the
@@ -22,6 +28,7 @@
 #include <optional>
 
 #include "base/frame_input.h"
+#include "base/press_queue.h"
 #include "draw/draw_api.h"
 #include "draw/null_backend.h"
 #include "draw/picture_keeper.h"
@@ -38,7 +45,7 @@ enum class frames_go {
 
 struct step_result {
     bool exit = false;   // the exit test found a close request or an Escape press
-    bool still = false;  // the game would not change until the next input
+    bool still = false;  // the game would not change until the next input, and no press waits
 };
 
 class game_driver {
@@ -48,7 +55,12 @@ public:
     game_driver(const game_driver&) = delete;
     game_driver& operator=(const game_driver&) = delete;
 
-    // One frame with the input gathered since the last.
+    // A press at (x, y) in the scene's pixels, for a coming step; false when too many wait
+    // already and it is refused.
+    bool press(int x, int y) { return presses_.push({x, y}); }
+
+    // One frame with the input gathered since the last; when `in` brings no press, the
+    // oldest press waiting is the frame's.
     step_result step(const frame_input& in);
     // One frame drawn into `gl` instead (a test's recording, a benchmark's batches); the
     // picture keeper is not told.
@@ -59,16 +71,21 @@ public:
     void lose_picture();
 
     bool still() const { return still_; }
+    const frame_input& last_input() const { return last_input_; }
+    int presses_waiting() const { return presses_.size(); }
     game_state& state() { return gs_; }
     const game_state& state() const { return gs_; }
 
 private:
-    step_result watched(const frame_input& in, bool exit);
+    const frame_input& with_next_press(const frame_input& in);
+    step_result watched(bool exit);
 
     game_state gs_;
     null_backend nothing_;
     still_watch stillness_;
     std::optional<picture_keeper> picture_;  // a game on a screen's alone
+    press_queue presses_;
+    frame_input last_input_;
     bool still_ = false;
 };
 

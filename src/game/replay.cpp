@@ -26,6 +26,11 @@ replay_result replay(const recorded_game& record, game_driver& game, long until)
     return result;
 }
 
+void record_frame(recorded_game& record, const game_driver& game) {
+    record.inputs.push_back(game.last_input());
+    record.hashes.push_back(state_hash(game.state()));
+}
+
 namespace {
 // Version 2: presses carry their own place; the hashes cover the random source and the
 // input not yet taken.

@@ -30,6 +30,10 @@ struct replay_result {
 // replay_driver): at most `until` frames when that is not negative.
 replay_result replay(const recorded_game& record, game_driver& game, long until = -1);
 
+// The frame `game` has just run, added to `record`: the input it ran, its press
+// included, and the hash of the state after it.
+void record_frame(recorded_game& record, const game_driver& game);
+
 // The headless game a record is replayed on.
 inline game_driver replay_driver(const recorded_game& record) {
     return game_driver(record.start_clock_ms, frames_go::nowhere);

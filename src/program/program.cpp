@@ -56,8 +56,8 @@ int run_program(frame_watcher* watcher) {
         }
         const double begin = watcher != nullptr ? monotonic_seconds() : 0;
         window.poll_events();
-        const frame_input input = window.take_input(clock_ms());
-        const step_result result = game.step(input);
+        for (scene_press p; window.take_press(p);) game.press(p.x, p.y);
+        const step_result result = game.step(window.take_input(clock_ms()));
 
         if (window.take_picture_lost()) game.lose_picture();
         bool drawn = false;
@@ -79,8 +79,7 @@ int run_program(frame_watcher* watcher) {
             }
         }
         if (watcher != nullptr)
-            watcher->frame_done({monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, input,
-                                 &game.state()});
+            watcher->frame_done({monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, &game});
 
         if (result.exit) return 0;
         if (!result.still) pace_frame(pacer);

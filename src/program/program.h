@@ -1,6 +1,7 @@
 // The program: start-up in its fixed order, then the frame loop until Escape or a close
-// request. The loop keeps only what is its own: it polls the window, reads the clock once
-// and hands the game driver (game/game_driver.h) the frame's input as one value; it
+// request. The loop keeps only what is its own: it polls the window, hands the game driver
+// (game/game_driver.h) the presses in the order they were made, reads the clock once and
+// gives the driver the frame's input as one value (a step takes one press); it
 // presents the picture the driver hands out, if any, and only then acts on the exit test,
 // so the frame in which the player asked to leave is still shown, and keeps the pace of
 // 60 frames a second. Nothing is drawn while the window cannot be seen. When the game is
@@ -12,11 +13,9 @@
 
 #include <nedor_version.h>
 
-#include "base/frame_input.h"
-
 namespace nedor {
 
-struct game_state;
+class game_driver;
 
 // The window's caption, "nedOr v" and the version.
 constexpr const char* WINDOW_CAPTION = NEDOR_CAPTION;
@@ -27,8 +26,7 @@ struct frame_report {
     double flip_seconds;  // of which presenting the drawn frame (the driver finishes it)
     bool drawn;           // the frame was drawn and presented
     bool still;           // the game is still: the loop now waits for an event
-    frame_input input;    // what reached the frame from outside
-    const game_state* state;  // the game after the frame
+    const game_driver* game;  // after the frame: its input (last_input) and its state
 };
 
 struct frame_watcher {

@@ -115,9 +115,7 @@ void on_mouse_button(GLFWwindow* window, int button, int action, int /*mods*/) {
     window_events& events = events_of(window);
     if (events.pointer_stale) read_pointer(window);
     if (!events.pointer_on_scene) return;  // on a bar beside a letterboxed scene: no press
-    ++events.input.left_presses;
-    events.input.press_x = events.pointer_x;
-    events.input.press_y = events.pointer_y;
+    events.presses.push({events.pointer_x, events.pointer_y});
 }
 
 bool display_variable_empty(const char* name) {
@@ -351,6 +349,8 @@ frame_input game_window::take_input(std::uint32_t clock_ms) {
     events_.input = frame_input{};
     return in;
 }
+
+bool game_window::take_press(scene_press& p) { return events_.presses.pop(p); }
 
 // The scene keeps its 3 : 4 shape in a window of any size: it takes the largest such
 // rectangle, centred; a window of another shape (one the window manager forced on it) has

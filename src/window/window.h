@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/frame_input.h"
+#include "base/press_queue.h"
 #include "base/window_fit.h"
 
 struct GLFWwindow;
@@ -17,7 +18,8 @@ namespace nedor {
 
 // What the window's event callbacks gather.
 struct window_events {
-    frame_input input;         // presses, Escape presses and close requests since the last take
+    frame_input input;         // Escape presses and close requests since the last take
+    press_queue presses;       // the presses since the last take, in order, each at its place
     int pointer_x = 0;         // the pointer as the last motion left it, in the scene's pixels
     int pointer_y = 0;
     bool pointer_on_scene = false;  // the pointer is on the scene, not on a bar or outside
@@ -44,8 +46,10 @@ public:
     void flip();                   // present the back buffer (vsync where the driver allows)
 
     // What the events gathered since the last take, with the clock's reading for the
-    // frame; the counts start again from nothing.
+    // frame; the counts start again from nothing. The presses are taken apart, one at a
+    // time and in the order they were made (false when none is left).
     frame_input take_input(std::uint32_t clock_ms);
+    bool take_press(scene_press& p);
 
     // Whether the window can be seen at all: false while it is minimised or unmapped.
     bool showing() const;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/replay.h"
-#include "game/state_hash.h"
 #include "program/program.h"
 
 namespace {
@@ -14,10 +13,7 @@ namespace {
 struct recorder final : nedor::frame_watcher {
     nedor::recorded_game record;
     void started(std::uint32_t clock_ms) override { record.start_clock_ms = clock_ms; }
-    void frame_done(const nedor::frame_report& r) override {
-        record.inputs.push_back(r.input);
-        record.hashes.push_back(nedor::state_hash(*r.state));
-    }
+    void frame_done(const nedor::frame_report& r) override { nedor::record_frame(record, *r.game); }
 };
 
 constexpr const char* USAGE = "usage: nedor_record_game FILE\n";

@@ -6,6 +6,7 @@
 #include "draw/recording_backend.h"
 #include "game/board.h"
 #include "game/game_driver.h"
+#include "game/replay.h"
 #include "game/state_hash.h"
 
 namespace nedor {
@@ -73,6 +74,105 @@ TEST(GameDriver, GoesStillWhenAQuietFrameChangesNothingAndWakesWithInput) {
 
     game_driver title(0);
     for (int i = 0; i < 100; ++i) EXPECT_FALSE(title.step(at(16 * i)).still) << "the title screen reads the clock";
+}
+
+// Two linked tiles of a board at rest, of two colours (so of two groups), as scene pixels.
+struct two_groups {
+    int ax, ay, bx, by;
+};
+two_groups find_two_groups(const game_state& gs) {
+    const tiles* a = nullptr;
+    const tiles* b = nullptr;
+    gs.tile_list.each([&](const tiles& t) {
+        if (t.where == 0) return;
+        if (a == nullptr) a = &t;
+        else if (b == nullptr && t.typ != a->typ) b = &t;
+    });
+    EXPECT_TRUE(a != nullptr && b != nullptr) << "a full board at rest with fewer than two colours linked";
+    if (a == nullptr || b == nullptr) return {0, 0, 0, 0};
+    return {static_cast<int>(a->pos.x), static_cast<int>(a->pos.y), static_cast<int>(b->pos.x),
+            static_cast<int>(b->pos.y)};
+}
+
+TEST(GameDriver, PressesBetweenTwoStepsActOneAStepInOrderEachAtItsPlace) {
+    resting_game rest;
+    const two_groups at_ = find_two_groups(rest.game.state());
+    const int score = rest.game.state().score;
+    // Both arrive before the next step, as two fingers in one animation frame do.
+    ASSERT_TRUE(rest.game.press(at_.ax, at_.ay));
+    ASSERT_TRUE(rest.game.press(at_.bx, at_.by));
+    EXPECT_EQ(rest.game.presses_waiting(), 2);
+
+    EXPECT_FALSE(rest.step(at(rest.clock)).still) << "a step with a press waiting after it is not still";
+    EXPECT_EQ(rest.game.last_input().left_presses, 1);
+    EXPECT_EQ(rest.game.last_input().press_x, at_.ax);
+    EXPECT_EQ(rest.game.last_input().press_y, at_.ay);
+    const int after_first = rest.game.state().score;
+    EXPECT_GT(after_first, score) << "the first press cleared nothing";
+
+    rest.step(at(rest.clock));
+    EXPECT_EQ(rest.game.last_input().press_x, at_.bx);
+    EXPECT_EQ(rest.game.last_input().press_y, at_.by);
+    EXPECT_GT(rest.game.state().score, after_first) << "the second press cleared nothing";
+
+    rest.step(at(rest.clock));
+    EXPECT_EQ(rest.game.last_input().left_presses, 0) << "a third step found a press nobody made";
+    EXPECT_EQ(rest.game.presses_waiting(), 0);
+}
+
+TEST(GameDriver, APressGivenWithTheInputGoesFirstAndTheQueuedOneWaits) {
+    resting_game rest;
+    rest.game.press(10, 20);
+    rest.step(press_at(rest.clock, 30, 40));
+    EXPECT_EQ(rest.game.last_input().press_x, 30);
+    EXPECT_EQ(rest.game.presses_waiting(), 1);
+    rest.step(at(rest.clock));
+    EXPECT_EQ(rest.game.last_input().press_x, 10);
+    EXPECT_EQ(rest.game.last_input().press_y, 20);
+}
+
+TEST(GameDriver, TooManyPressesWaitingAreRefusedNotLost) {
+    game_driver game(0);
+    for (int i = 0; i < press_queue::kCapacity; ++i) ASSERT_TRUE(game.press(i, i)) << "press " << i;
+    EXPECT_FALSE(game.press(1, 1));
+    for (int i = 0; i < press_queue::kCapacity; ++i) {
+        game.step(at(16 * i));
+        ASSERT_EQ(game.last_input().press_x, i) << "step " << i;
+    }
+    EXPECT_EQ(game.presses_waiting(), 0);
+}
+
+TEST(GameDriver, ARecordKeepsEachPressAtTheStepItWasGivenAndReplaysTheGame) {
+    game_driver game(0);
+    recorded_game record;
+    std::uint32_t clock = 0;
+    auto step = [&] {
+        game.step(at(clock += 16));
+        record_frame(record, game);
+    };
+    game.press(300, 400);  // the title screen's click
+    step();
+    for (int i = 0; i < 5000 && !(board_at_rest(game.state()) && !game.state().spawn_active); ++i) step();
+    const two_groups at_ = find_two_groups(game.state());
+    const std::size_t before = record.inputs.size();
+    game.press(at_.ax, at_.ay);
+    game.press(at_.bx, at_.by);
+    for (int i = 0; i < 200; ++i) step();
+
+    int presses = 0;
+    for (const frame_input& in : record.inputs) {
+        ASSERT_LE(in.left_presses, 1);
+        presses += in.left_presses;
+    }
+    EXPECT_EQ(presses, 3);
+    EXPECT_EQ(record.inputs[0].left_presses, 1);
+    EXPECT_EQ(record.inputs[before].press_x, at_.ax);
+    EXPECT_EQ(record.inputs[before + 1].press_x, at_.bx);
+
+    game_driver again = replay_driver(record);
+    const replay_result r = replay(record, again);
+    EXPECT_EQ(r.first_mismatch, -1);
+    EXPECT_EQ(state_hash(again.state()), state_hash(game.state()));
 }
 
 TEST(GameDriver, AHeadlessGameKeepsNoPictureAndIsNeverStill) {

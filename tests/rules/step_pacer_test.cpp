@@ -1,6 +1,6 @@
 // step_pacer on made-up animation frame times: 60 steps a second at any display rate, one
-// step a frame at 60 Hz even with jittery frame times, slow frames caught up, and the
-// catch-up capped after a long frame or a tab in the background.
+// step a frame at 60 Hz even with jittery frame times, slow frames caught up, the catch-up
+// capped so that slower frames slow the game smoothly, and one step after a pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,9 +100,9 @@ TEST(StepPacer, CatchUpIsCapped) {
     const gap_case cases[] = {
         {"three steps late", 3 * 1000.0 / 60 - 1, 4},
         {"a fifth of a second late", 200, 13},
-        {"just short of a stall", 245, step_pacer::kMaxSteps},
-        {"a tab in the background for a second", 1000, 1},
-        {"a tab in the background for ten minutes", 600000, 1},
+        {"a quarter of a second late", 245, step_pacer::kMaxSteps},
+        {"a frame of a second", 1000, step_pacer::kMaxSteps},
+        {"a frame of ten minutes, with no pause said", 600000, step_pacer::kMaxSteps},
     };
     for (const gap_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +112,51 @@ TEST(StepPacer, CatchUpIsCapped) {
         t += c.gap_ms;
         EXPECT_EQ(pacer.steps_due(t), c.steps);
         // No backlog is left over: the frames after it run one step each.
+        for (int i = 1; i <= 30; ++i) ASSERT_EQ(pacer.steps_due(t + i * 1000.0 / 60), 1) << "frame " << i << " after";
+    }
+}
+
+// Steps a second over `seconds` of frames `frame_ms` apart.
+double steps_a_second(double frame_ms, double seconds = 20) {
+    step_pacer pacer;
+    int steps = 0;
+    double t = 5000;
+    pacer.steps_due(t);
+    for (; t < 5000 + seconds * 1000; ) {
+        t += frame_ms;
+        steps += pacer.steps_due(t);
+    }
+    return steps / ((t - 5000) / 1000);
+}
+
+TEST(StepPacer, SlowFramesSlowTheGameSmoothlyWithNoCliff) {
+    // Real time while a frame holds no more than the cap, then the cap a frame.
+    EXPECT_NEAR(steps_a_second(100), 60, 0.5);
+    EXPECT_NEAR(steps_a_second(250), 60, 0.5);
+    EXPECT_GE(steps_a_second(300), 40);
+    EXPECT_GE(steps_a_second(400), 30);
+    EXPECT_NEAR(steps_a_second(1000), step_pacer::kMaxSteps, 0.5);
+    // From 20 ms to 2 s frames, a frame 1 ms slower never costs more than a little.
+    double before = steps_a_second(20);
+    for (double ms = 21; ms <= 2000; ms += 1) {
+        const double now = steps_a_second(ms);
+        ASSERT_LE(now, before + 0.5) << ms << " ms frames run more steps than a millisecond less";
+        ASSERT_GE(now, before * 0.97 - 0.5) << ms << " ms frames: " << now << " steps a second against " << before;
+        before = now;
+    }
+}
+
+TEST(StepPacer, APauseRunsOneStepAfterIt) {
+    // A tab in the background, a frozen page: the page says so and the pacer restarts, so
+    // however long the pause, the frame after it runs one step.
+    for (const double away_ms : {300.0, 1000.0, 600000.0}) {
+        SCOPED_TRACE(away_ms);
+        step_pacer pacer;
+        double t = 1000;
+        for (int i = 0; i < 10; ++i, t += 1000.0 / 60) ASSERT_EQ(pacer.steps_due(t), 1);
+        pacer.restart();
+        t += away_ms;
+        EXPECT_EQ(pacer.steps_due(t), 1);
         for (int i = 1; i <= 30; ++i) ASSERT_EQ(pacer.steps_due(t + i * 1000.0 / 60), 1) << "frame " << i << " after";
     }
 }

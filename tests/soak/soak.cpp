@@ -309,9 +309,8 @@ recorded_game record_game(std::uint64_t seed, long game, int late_level_every) {
     game_driver driver = new_game(seed, game);
     recorded_game rec;
     rec.start_clock_ms = start_clock(seed, game);
-    play(seed, game, late_level_every, driver, [&](long, const frame_input& in) {
-        rec.inputs.push_back(in);
-        rec.hashes.push_back(state_hash(driver.state()));
+    play(seed, game, late_level_every, driver, [&](long, const frame_input&) {
+        record_frame(rec, driver);
         return true;
     });
     return rec;

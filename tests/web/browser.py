@@ -17,11 +17,13 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e_lib import wait_until  # noqa: E402 (one wait for every test)
@@ -41,26 +43,80 @@ class BrowserError(Exception):
     pass
 
 
+class Host:
+    """What a host does beyond serving the folder's files as they are, as real static hosts
+    do: `redirects` maps a path to the path it answers "308 Permanent Redirect" with;
+    `rewrite(path, data)` gives the bytes served for a file (a host that adds a script to
+    every page, or recompresses an image); the paths in `cut` have their body stop halfway,
+    the connection closed, after a header that promised all of it. `requests` lists every
+    path asked for, in order."""
+
+    def __init__(self, redirects=None, rewrite=None, cut=()):
+        self.redirects = dict(redirects or {})
+        self.rewrite = rewrite
+        self.cut = set(cut)
+        self.requests = []
+
+
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
                       ".js": "text/javascript"}
+    host = Host()
 
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        path = urllib.parse.urlsplit(self.path).path
+        self.host.requests.append(path)
+        if path in self.host.redirects:
+            self.send_response(308)
+            self.send_header("Location", self.host.redirects[path])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if not self.host.rewrite and path not in self.host.cut:
+            return super().do_GET()
+        file = self.translate_path(self.path)
+        if os.path.isdir(file):
+            if not path.endswith("/"):
+                return super().do_GET()
+            file = os.path.join(file, "index.html")
+        try:
+            with open(file, "rb") as f:
+                data = f.read()
+        except OSError:
+            return self.send_error(404)
+        if self.host.rewrite:
+            data = self.host.rewrite(path, data)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(file))
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        if path in self.host.cut:
+            self.wfile.write(data[:len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        self.wfile.write(data)
+
 
 class Site:
     """A static folder served on 127.0.0.1 at `port`, or at one the system picks; `types`
-    maps file extensions to the content types served for them, in place of the usual ones."""
+    maps file extensions to the content types served for them, in place of the usual ones;
+    `host` (a Host) says what the host does beyond serving the files."""
 
-    def __init__(self, folder, types=None, port=0):
-        handler_class = _QuietHandler
+    def __init__(self, folder, types=None, port=0, host=None):
+        members = {"host": host or Host()}
         if types:
-            handler_class = type("_TypedHandler", (_QuietHandler,),
-                                 {"extensions_map": {**_QuietHandler.extensions_map, **types}})
+            members["extensions_map"] = {**_QuietHandler.extensions_map, **types}
+        handler_class = type("_SiteHandler", (_QuietHandler,), members)
         handler = functools.partial(handler_class, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.host = members["host"]
 
     @property
     def port(self):
@@ -174,7 +230,7 @@ class Browser:
         Log before it loads (Network, to see its requests)."""
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-        page = Page(self, session)
+        page = Page(self, session, target)
         for domain in ("Page", "Runtime", "Log", *domains):
             page.call(domain + ".enable")
         for script in scripts:
@@ -202,9 +258,13 @@ class Browser:
 
 
 class Page:
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
+
+    def close(self):
+        self.browser.call("Target.closeTarget", {"targetId": self.target})
 
     def call(self, method, params=None, timeout=60):
         return self.browser.call(method, params, self.session, timeout)

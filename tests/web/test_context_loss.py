@@ -2,7 +2,10 @@
 does it: while the context is lost the game waits (no step runs, a press does not count)
 and the page says why; once it is back the page shows the same picture as before, the
 state is the one before the loss, no steps are caught up, and a click plays on. Twice:
-lost and restored through WEBGL_lose_context, and a crash of the browser's GPU process."""
+lost and restored through WEBGL_lose_context, and a crash of the browser's GPU process.
+Graphics that never come back (as after a second crash of the GPU process, when the
+browser stops giving contexts back) are said to be gone after ten seconds, with what a
+reload does."""
 
 import time
 
@@ -74,6 +77,15 @@ def body(args):
         check(wait_until(lambda: game.steps() >= steps + 30, 5, 0.05), "the game did not go on after the loss")
         check(page.errors() == [], "the page reported errors: %s" % page.errors())
         print("lost in motion: no step while lost, then the game went on")
+
+        # Lost for good.
+        page.evaluate(LOSE)
+        check(wait_until(lambda: "graphics were lost" in game.status(), 10, 0.05), "the last loss was not said")
+        check(wait_until(lambda: "not come back" in game.status(), 15, 0.2),
+              "15 s after the loss the page still says %r" % game.status())
+        line = game.status()
+        check("Reload" in line and "new game" in line, "the line for graphics gone for good is %r" % line)
+        print("lost for good: after 10 s the page says: %s" % line)
 
 if __name__ == "__main__":
     run_test(body)

@@ -9,53 +9,15 @@ import hashlib
 import json
 import os
 import shutil
-import subprocess
-import sys
 import tempfile
 
-from web_lib import FIRST_FRAME, Browser, Game, Site, check, run_test, wait_until
-
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-CAPTION = os.environ.get("NEDOR_CAPTION", "")
-
-KEPT = "caches.keys()"
-KEPT_FILES = ("caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys()))))"
-              ".then(lists => lists.flat().map(r => new URL(r.url).pathname.slice(1)).sort())")
-# Asks the browser to look for a new worker now; 'found' once one starts to install.
-UPDATE = ("navigator.serviceWorker.getRegistration().then(r => new Promise(found => {"
-          " r.addEventListener('updatefound', () => found('found'));"
-          " if (r.installing) found('found');"
-          " r.update().catch(() => {});"
-          " setTimeout(() => found('none'), 20000); }))")
-
-
-def cache_name(folder):
-    with open(os.path.join(folder, "service-worker.js")) as f:
-        text = f.read()
-    return text.split("var CACHE = '", 1)[1].split("'", 1)[0]
+from web_lib import (CONTROLLED, KEPT, KEPT_FILES, UPDATE, Browser, Game, Site, cache_name, check, rebuild,
+                     run_test, set_offline, starts, wait_until)
 
 
 def sha256(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
-
-
-def rebuild(site, folder, mark):
-    """The site as another build makes it: another program and WebAssembly (a comment and
-    a custom section more), and the page, the one-file game, the manifest and the worker
-    made again around them."""
-    shutil.copytree(site, folder)
-    with open(os.path.join(folder, "nedor.js"), "a") as f:
-        f.write("\n// %s\n" % mark)
-    name = mark.encode()
-    with open(os.path.join(folder, "nedor.wasm"), "ab") as f:
-        f.write(bytes([0, len(name) + 1, len(name)]) + name)
-    done = subprocess.run([sys.executable, os.path.join(SOURCE, "cmake", "web_site.py"), "--site", folder,
-                           "--templates", os.path.join(SOURCE, "src", "web"),
-                           "--icons", os.path.join(SOURCE, "assets", "icons", "web"),
-                           "--caption", CAPTION or "nedOr", "--version", "rebuilt"],
-                          capture_output=True, text=True, timeout=120)
-    check(done.returncode == 0, "the site could not be made again: %s" % done.stderr)
 
 
 def put(folder, served, names=None):
@@ -66,14 +28,6 @@ def put(folder, served, names=None):
             shutil.copytree(source, os.path.join(served, name), dirs_exist_ok=True)
         else:
             shutil.copyfile(source, os.path.join(served, name))
-
-
-def starts(page, where):
-    check(page.wait_for(FIRST_FRAME, 60), "%s: the game drew no frame (page: %r, errors %s)"
-          % (where, Game(page).status(), page.errors()))
-    game = Game(page)
-    check(game.call("title_mode") == 1, "%s: not on the title screen" % where)
-    game.start_a_game()
 
 
 def manifest_checks(page):
@@ -103,14 +57,14 @@ def body(args):
     with tempfile.TemporaryDirectory(prefix="nedor-offline-") as root:
         served = os.path.join(root, "served")
         shutil.copytree(args.site, served)
-        first = cache_name(served)
         with Browser() as browser:
             # One visit: the worker takes every file of the game.
             site = Site(served).__enter__()
             port = site.port
+            first = cache_name(served, site.url())
             page = browser.open(site.url("index.html"), domains=("Network",))
             starts(page, "the first visit")
-            check(wait_until(lambda: page.evaluate("navigator.serviceWorker.controller !== null"), 30, 0.2),
+            check(wait_until(lambda: page.evaluate(CONTROLLED), 30, 0.2),
                   "no worker took the page over")
             check(wait_until(lambda: page.evaluate(KEPT) == [first], 30, 0.2),
                   "the worker keeps %s, not %s" % (page.evaluate(KEPT), first))
@@ -123,8 +77,7 @@ def body(args):
 
             # No site and no network: a reload plays from what the worker keeps.
             site.__exit__(None, None, None)
-            page.call("Network.emulateNetworkConditions",
-                      {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            set_offline(page, True)
             page.call("Page.reload")
             starts(page, "offline")
             check(page.errors() == [], "offline the page reported errors: %s" % page.errors())
@@ -134,11 +87,10 @@ def body(args):
             print("offline, the site gone: a reload showed the title screen and a game started")
 
             # A rebuilt site: the new version replaces the kept one, every file together.
-            page.call("Network.emulateNetworkConditions",
-                      {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            set_offline(page, False)
             second_build = os.path.join(root, "second")
             rebuild(served, second_build, "second build")
-            second = cache_name(second_build)
+            second = cache_name(second_build, site.url())
             check(second != first, "a rebuilt site has the same cache name %s" % first)
             put(second_build, served)
             with Site(served, port=port):

@@ -2,15 +2,12 @@
 of the device pixel ratio alone (a window moved to a denser screen, a browser's zoom)
 gives the canvas the pixels it now needs, on the title screen (which draws every frame)
 and on a board at rest (a still game, woken by the change), under the ceiling of
-1200 x 1600 pixels; and a press maps to the scene's pixel under it exactly at any ratio,
-capped or not."""
+1200 x 1600 pixels (or the lower one a slow machine's frames have set); and a press maps
+to the scene's pixel under it exactly at any ratio, capped or not."""
 
 import time
 
-from web_lib import Game, check, game_page, run_test, wait_until
-
-CEILING = 1200 * 1600
-
+from web_lib import Game, TestFailure, check, game_page, run_test, wait_until
 
 def backing(page):
     return tuple(page.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]"))
@@ -21,17 +18,27 @@ def set_ratio(page, width, height, ratio):
               {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
 
 
-def check_store(store, css, ratio, what):
+def store_is_right(page, css, ratio, what):
+    try:
+        check_store(page, backing(page), css, ratio, what)
+        return True
+    except TestFailure:
+        return False
+
+
+def check_store(page, store, css, ratio, what):
     """The store is the CSS size times the ratio, or, over the ceiling, the canvas's shape
     at nearly the ceiling's pixels."""
     width, height = css
     wanted = (round(width * ratio), round(height * ratio))
-    if wanted[0] * wanted[1] <= CEILING:
+    ceiling = Game(page).call("pixel_ceiling")
+    check(ceiling <= 1200 * 1600, "the ceiling is %d pixels" % ceiling)
+    if wanted[0] * wanted[1] <= ceiling:
         check(abs(store[0] - wanted[0]) <= 1 and abs(store[1] - wanted[1]) <= 1,
               "%s: the backing store is %s, not %s" % (what, store, wanted))
     else:
-        check(store[0] * store[1] <= CEILING, "%s: the backing store %s is over the ceiling" % (what, store))
-        check(store[0] * store[1] >= 0.99 * CEILING, "%s: the capped backing store %s is too small" % (what, store))
+        check(store[0] * store[1] <= ceiling, "%s: the backing store %s is over the ceiling" % (what, store))
+        check(store[0] * store[1] >= 0.99 * ceiling, "%s: the capped backing store %s is too small" % (what, store))
         check(abs(store[0] / store[1] - width / height) < 0.01, "%s: the capped store %s lost the shape" % (what, store))
 
 
@@ -42,10 +49,10 @@ def body(args):
         # The title screen draws every frame: each frame looks at the ratio.
         for ratio in (2, 1.5, 3, 1):
             set_ratio(page, 600, 800, ratio)
-            check(wait_until(lambda: backing(page)[0] != 0 and abs(backing(page)[0] - min(round(600 * ratio), 1200)) <= 1,
-                             5, 0.05), "at ratio %s the backing store stayed %s" % (ratio, backing(page)))
+            check(wait_until(lambda: store_is_right(page, css, ratio, "ratio %s" % ratio), 5, 0.05),
+                  "at ratio %s the backing store stayed %s" % (ratio, backing(page)))
             check(game.canvas_box()[2:] == css, "the canvas's CSS size changed with the ratio alone")
-            check_store(backing(page), css, ratio, "the title screen at ratio %s" % ratio)
+            check_store(page, backing(page), css, ratio, "the title screen at ratio %s" % ratio)
             print("title screen, ratio %s: backing store %d x %d" % ((ratio,) + backing(page)))
 
         # A board at rest runs no frames: the media query for the ratio wakes it. (A
@@ -58,9 +65,9 @@ def body(args):
             drawn, steps = game.call("frames_drawn"), game.steps()
             set_ratio(page, 600, 800, ratio)
             page.evaluate("Module.nedorRatioQuery.dispatchEvent(new Event('change'))")
-            check(wait_until(lambda: backing(page)[0] == min(round(600 * ratio), 1200), 5, 0.05),
+            check(wait_until(lambda: store_is_right(page, css, ratio, "ratio %s" % ratio), 5, 0.05),
                   "a still game at ratio %s kept the backing store %s" % (ratio, backing(page)))
-            check_store(backing(page), css, ratio, "a still board at ratio %s" % ratio)
+            check_store(page, backing(page), css, ratio, "a still board at ratio %s" % ratio)
             check(game.call("frames_drawn") == drawn + 1, "the still board was drawn %d times at the new size, not once"
                   % (game.call("frames_drawn") - drawn))
             check(game.steps() == steps and game.call("still") == 1, "the change of density made the still game step")
@@ -75,7 +82,7 @@ def body(args):
         with game_page(args, width=width, height=height, scale=ratio) as (browser, page):
             game = Game(page)
             left, top, css_width, css_height = game.canvas_box()
-            check_store(backing(page), (css_width, css_height), ratio, "%d x %d at ratio %s" % (width, height, ratio))
+            check_store(page, backing(page), (css_width, css_height), ratio, "%d x %d at ratio %s" % (width, height, ratio))
             for x, y in ((0, 0), (599, 799), (300, 400), (17, 651), (582, 3)):
                 page.click(left + (x + 0.5) * css_width / 600, top + (y + 0.5) * css_height / 800)
                 check(wait_until(lambda: game.text("press_place") == "%d %d" % (x, y), 2, 0.02),

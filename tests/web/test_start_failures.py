@@ -1,14 +1,17 @@
 """Every way the page can fail to start ends, within a few seconds, in one line on the
 page saying why in a player's words, never in "Loading nedOr..." for ever: opened from
-disk, a file missing or cut short, a file of another version, no WebAssembly, no WebGL 2.
-A site that serves the files with the wrong content types still plays, with no error."""
+disk, a file missing or cut short on the site, a download cut off on its way, a file of
+another version (larger or smaller), no WebAssembly, no WebGL 2. A file of another size
+or version first gets one reload of the page (the site may have been updated while the
+page loaded), and only then the line. Every line is whole in a window of 200 x 150. A
+site that serves the files with the wrong content types still plays, with no error."""
 
 import os
 import shutil
 import tempfile
 import time
 
-from web_lib import FIRST_FRAME, Browser, Game, Site, check, run_test, wait_until
+from web_lib import FIRST_FRAME, Browser, Game, Host, Site, check, run_test, wait_until
 
 
 def remove(name):
@@ -39,6 +42,15 @@ def other_version(name):
     return change
 
 
+def smaller_version(name):
+    """A whole file of another version that is smaller than this version's: a program that
+    parses, a module that validates."""
+    def change(folder):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"\0asm\1\0\0\0" if name.endswith(".wasm") else b"// another version of the game\n")
+    return change
+
+
 # A browser without WebAssembly (switched off, as some locked-down browsers do).
 NO_WEBASSEMBLY = "delete globalThis.WebAssembly"
 
@@ -51,13 +63,21 @@ CASES = [
     ("nedor.wasm missing", remove("nedor.wasm"), (), (), False, ["nedor.wasm is missing"], "true"),
     ("nedor.js cut short", cut_short("nedor.js"), (), (), False, ["nedor.js is incomplete"], "true"),
     ("nedor.wasm cut short", cut_short("nedor.wasm"), (), (), False, ["nedor.wasm is incomplete"], "true"),
+    ("nedor.wasm cut off on its way", "/nedor.wasm", (), (), False, ["connection failed"], "true"),
     ("nedor.wasm of another version", other_version("nedor.wasm"), (), (), False,
      ["nedor.wasm belongs to another version", "Reload"], "true"),
+    ("nedor.wasm of another, smaller version", smaller_version("nedor.wasm"), (), (), False,
+     ["nedor.wasm belongs to another version", "Reload"], "true"),
+    ("nedor.js of another, smaller version", smaller_version("nedor.js"), (), (), False,
+     ["nedor.js belongs to another version", "Reload"], "true"),
     ("no WebAssembly", None, (), (NO_WEBASSEMBLY,), False, ["needs WebAssembly"],
      "typeof WebAssembly === 'undefined'"),
     ("no WebGL 2", None, ("--disable-webgl2",), (), False, ["needs WebGL 2"],
      "document.createElement('canvas').getContext('webgl2') === null"),
 ]
+
+# The cases whose page gets one reload before its line: a file of another size or digest.
+RELOADED = ("cut short", "another version", "another, smaller version")
 
 SECONDS = 10  # "a few seconds": the line is there well within this
 
@@ -65,16 +85,30 @@ NO_FRAME = ("typeof Module !== 'object' || typeof Module._nedor_frames_drawn !==
             " || Module._nedor_frames_drawn() === 0")
 
 
-def failing_case(args, what, change, flags, scripts, from_disk, words, condition):
+def line_fits(page, what):
+    """The line's box lies inside the window, and its text inside the box."""
+    fits = page.evaluate(
+        "(() => { const s = document.getElementById('status'), r = s.getBoundingClientRect();"
+        " return [r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,"
+        " s.scrollHeight <= s.clientHeight + 1 && s.scrollWidth <= s.clientWidth + 1,"
+        " [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight, s.scrollHeight, s.clientHeight]]; })()")
+    check(fits[0], "%s: the line's box %s reaches past the window" % (what, fits[2]))
+    check(fits[1], "%s: the line's text does not fit its box %s" % (what, fits[2]))
+
+
+def failing_case(args, browser, what, change, flags, scripts, from_disk, words, condition):
     with tempfile.TemporaryDirectory(prefix="nedor-site-") as folder:
         site_folder = os.path.join(folder, "site")
         shutil.copytree(args.site, site_folder)
-        if change:
+        host = Host()
+        if isinstance(change, str):
+            host.cut.add(change)
+        elif change:
             change(site_folder)
-        with Site(site_folder) as site, Browser(flags) as browser:
+        with Site(site_folder, host=host) as site:
             url = "file://" + os.path.join(site_folder, "index.html") if from_disk else site.url("index.html")
             started = time.monotonic()
-            page = browser.open(url, scripts=scripts)
+            page = browser.open(url, width=200, height=150, scripts=scripts)
             game = Game(page)
             line = wait_until(lambda: (lambda s: s if s and not s.startswith("Loading") else "")(game.status()),
                               SECONDS, 0.05)
@@ -86,12 +120,21 @@ def failing_case(args, what, change, flags, scripts, from_disk, words, condition
             check(game.status() == line, "%s: the line changed to %r" % (what, game.status()))
             check(page.evaluate(NO_FRAME), "%s: a frame was drawn" % what)
             check(page.evaluate(condition), "%s: the browser does not show the failure (%s)" % (what, condition))
+            line_fits(page, what)
+            if not from_disk:
+                loads = host.requests.count("/index.html")
+                wanted = 2 if any(what.endswith(r) for r in RELOADED) else 1
+                check(loads == wanted, "%s: the page was loaded %d times, not %d" % (what, loads, wanted))
+            page.close()
             print("%s: in %.1f s the page says: %s" % (what, seconds, line))
 
 
 def body(args):
-    for case in CASES:
-        failing_case(args, *case)
+    for flags in sorted({case[2] for case in CASES}):
+        with Browser(flags) as browser:
+            for case in CASES:
+                if case[2] == flags:
+                    failing_case(args, browser, *case)
 
     # The wrong content types: the page reads the files' bytes itself, so the game plays
     # with no line on the page. With the WebAssembly as plain bytes (a host that does not

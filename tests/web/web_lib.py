@@ -12,7 +12,11 @@ the command line every page test takes.
 import argparse
 import base64
 import contextlib
+import json
+import os
+import shutil
 import struct
+import subprocess
 import sys
 import traceback
 import zlib
@@ -23,6 +27,38 @@ from e2e_lib import HEIGHT as SCENE_HEIGHT, WIDTH as SCENE_WIDTH
 
 BOARD_TILES = len(COLUMNS) * len(ROWS)  # 9 columns of 13
 LINKED = 0x0F  # any link bit of a tile
+# A tile's link bits, toward the neighbour (dx, dy) tiles away in the scene (y down).
+LINKS = {1: (0, -1), 2: (0, 1), 4: (-1, 0), 8: (1, 0)}
+TILE = 55  # a tile's size, scene pixels
+
+
+def groups(tiles):
+    """The groups of linked tiles of a board at rest (Game.tiles()), each a list of its
+    tiles: tiles joined by their link bits."""
+    at = {(round(x / TILE * 4), round(y / TILE * 4)): t for t in tiles for x, y in [t[:2]]}
+    seen, found = set(), []
+    for start in tiles:
+        if not start[2] & LINKED or start in seen:
+            continue
+        group, todo = [], [start]
+        seen.add(start)
+        while todo:
+            tile = todo.pop()
+            group.append(tile)
+            for bit, (dx, dy) in LINKS.items():
+                if tile[2] & bit:
+                    key = (round(tile[0] / TILE * 4) + 4 * dx, round(tile[1] / TILE * 4) + 4 * dy)
+                    neighbour = at.get(key)
+                    if neighbour is not None and neighbour not in seen:
+                        seen.add(neighbour)
+                        todo.append(neighbour)
+        found.append(group)
+    return found
+
+
+def group_points(n):
+    """What a group of n tiles scores."""
+    return n * (n // 4 + 1)
 
 # True once the game has started and drawn its first frame on the canvas.
 FIRST_FRAME = "typeof Module === 'object' && Module.calledRun === true && Module._nedor_frames_drawn() > 0"
@@ -65,9 +101,9 @@ class Game:
         return self.call("steps")
 
     def tiles(self):
-        """The board's tiles as (x, y, link bits), scene pixels."""
+        """The board's tiles as (x, y, link bits, colour number), scene pixels."""
         rows = [line.split() for line in self.text("board").splitlines()]
-        return [(float(x), float(y), int(w)) for x, y, w in rows]
+        return [(float(x), float(y), int(w), int(c)) for x, y, w, c in rows]
 
     def canvas_box(self):
         """Left, top, width and height of the canvas on the page, CSS pixels."""
@@ -101,7 +137,7 @@ class Game:
         check(self.wait_settled(), "the board did not settle: %d tiles" % self.call("tile_count"))
         linked = [t for t in self.tiles() if t[2] & LINKED]
         check(linked, "a settled full board has no linked tile")
-        x, y, _ = linked[0]
+        x, y = linked[0][:2]
         score = self.call("score")
         before = self.call("tile_count")
         how(*self.to_page(x, y))
@@ -154,6 +190,72 @@ def game_page(args, width=600, height=800, scale=1.0, query="", flags=(), wait_f
             check(page.wait_for(FIRST_FRAME, 60),
                   "the game drew no frame within 60 s; page errors: %s" % page.errors())
         yield browser, page
+
+
+# The service worker's keeping, as the page sees it.
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+KEPT = "caches.keys().then(names => names.sort())"
+KEPT_FILES = ("caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys()))))"
+              ".then(lists => lists.flat().map(r => new URL(r.url).pathname.slice(1)).sort())")
+CONTROLLED = "navigator.serviceWorker.controller !== null"
+# Asks the browser to look for a new worker now; 'found' once one starts to install.
+UPDATE = ("navigator.serviceWorker.getRegistration().then(r => new Promise(found => {"
+          " r.addEventListener('updatefound', () => found('found'));"
+          " if (r.installing) found('found');"
+          " r.update().catch(() => {});"
+          " setTimeout(() => found('none'), 20000); }))")
+
+
+def worker_files(folder):
+    """The names of the files the worker of the site in `folder` keeps."""
+    return [f["name"] for f in _worker_text(folder, "FILES")]
+
+
+def _worker_text(folder, name):
+    with open(os.path.join(folder, "service-worker.js")) as f:
+        text = f.read()
+    value = text.split("const %s = " % name, 1)[1]
+    if value.startswith("'"):
+        return value[1:].split("'", 1)[0]
+    return json.JSONDecoder().raw_decode(value)[0]
+
+
+def cache_name(folder, scope):
+    """The cache the worker of the site in `folder` keeps its files in, at `scope` (the
+    address of the folder the site is served from)."""
+    return "nedor %s %s" % (scope, _worker_text(folder, "VERSION"))
+
+
+def set_offline(page, offline):
+    page.call("Network.emulateNetworkConditions",
+              {"offline": offline, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+
+def rebuild(site, folder, mark):
+    """The site as another build makes it: another program and WebAssembly (a comment and
+    a custom section more), and the page, the one-file game, the manifest and the worker
+    made again around them."""
+    shutil.copytree(site, folder)
+    with open(os.path.join(folder, "nedor.js"), "a") as f:
+        f.write("\n// %s\n" % mark)
+    name = mark.encode()
+    with open(os.path.join(folder, "nedor.wasm"), "ab") as f:
+        f.write(bytes([0, len(name) + 1, len(name)]) + name)
+    done = subprocess.run([sys.executable, os.path.join(SOURCE, "cmake", "web_site.py"), "--site", folder,
+                           "--templates", os.path.join(SOURCE, "src", "web"),
+                           "--icons", os.path.join(SOURCE, "assets", "icons", "web"),
+                           "--caption", CAPTION or "nedOr", "--version", "rebuilt"],
+                          capture_output=True, text=True, timeout=120)
+    check(done.returncode == 0, "the site could not be made again: %s" % done.stderr)
+
+
+def starts(page, where):
+    """The game on `page` draws, shows the title screen, and a click fills the board."""
+    check(page.wait_for(FIRST_FRAME, 60), "%s: the game drew no frame (page: %r, errors %s)"
+          % (where, Game(page).status(), page.errors()))
+    game = Game(page)
+    check(game.call("title_mode") == 1, "%s: not on the title screen" % where)
+    game.start_a_game()
 
 
 def png_pixels(data):

@@ -1,5 +1,10 @@
-// The page's events that reach the game (linked into the web program as a JavaScript
-// library: nedor_listen_to_page() is a C function to it).
+// What the web program asks of the page, linked into it as a JavaScript library: each
+// function here is a C function to the program.
+//
+//   nedor_listen_to_page()     the page's events that reach the game (below);
+//   nedor_show_line(text)      the line in place of the game (the loading line's place),
+//                              or none for "";
+//   nedor_first_frame_shown()  the game is on the canvas: the loading line goes.
 //
 // Presses come from Pointer Events: one pointerdown for each contact, whatever a browser
 // synthesises afterwards, so a tap followed by the compatibility mouse press some
@@ -10,6 +15,10 @@
 // The screen's density: a window moved to a denser screen or zoomed changes the device
 // pixel ratio, often with no resize. A media query for the present ratio reports its
 // change, and is made again for each new ratio.
+//
+// A pause: the page hidden (another tab, a phone's home screen), frozen or put away in
+// the browser's back-forward cache. The time until its next animation frame is then
+// time away, not a slow frame.
 mergeInto(LibraryManager.library, {
   nedor_listen_to_page: function () {
     var canvas = document.getElementById('canvas');
@@ -38,5 +47,26 @@ mergeInto(LibraryManager.library, {
       Module['nedorRatioQuery'] = query;  // for the page's tests, which change the ratio
     }
     watchRatio();
+
+    function paused() { Module['_nedor_page_paused'](); }
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') paused();
+    });
+    document.addEventListener('freeze', paused);
+    window.addEventListener('pagehide', paused);
+  },
+
+  nedor_show_line: function (text) {
+    var line = document.getElementById('status');
+    if (!line) return;
+    text = UTF8ToString(text);
+    line.textContent = text;
+    line.style.display = text ? '' : 'none';
+  },
+
+  nedor_first_frame_shown: function () {
+    var line = document.getElementById('status');
+    if (line) line.style.display = 'none';
+    window.nedorFirstFrameMs = performance.now();  // for the start-up figure
   },
 });

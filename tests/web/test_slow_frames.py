@@ -1,0 +1,183 @@
+"""The page on a slow machine, made slow here by a busy animation frame (a callback that
+holds every frame for a set time, as a loaded machine's drawing would).
+
+- Slow frames slow the game smoothly, never into slow motion: with frames of 300 ms the
+  game runs at least 40 steps a second, with frames of 400 ms at least 30.
+- A pause is not a slow frame: after the page was frozen for two seconds, the frame after
+  runs one step, not a burst.
+- Every press acts, in order, each at its own place: two fingers on two groups in one
+  frame clear both, and so do two clicks 60 ms apart in frames of 180 ms; the page's
+  record holds each press at a step of its own, and the native replay plays it.
+- A backing store that follows the frame time: at ratio 3, frames whose cost grows with
+  the store's pixels bring the store down until they fit the budget, and it comes back
+  up once the load is gone; a press still hits the tile under it.
+
+The steps a second are read from the page's record ("?record"): each step's input holds
+the clock the page read for it."""
+
+import os
+import subprocess
+import tempfile
+import time
+
+from web_lib import LINKED, Game, check, game_page, groups, group_points, run_test, wait_until
+
+# Holds every animation frame for window.nedorBusyMs, plus window.nedorBusyMsAMegapixel for
+# each million pixels of the canvas's backing store.
+BUSY = """(() => {
+  window.nedorBusyMs = 0;
+  window.nedorBusyMsAMegapixel = 0;
+  function busy() {
+    const canvas = document.getElementById('canvas');
+    const ms = window.nedorBusyMs + window.nedorBusyMsAMegapixel * canvas.width * canvas.height / 1e6;
+    const until = performance.now() + ms;
+    while (performance.now() < until) {}
+    requestAnimationFrame(busy);
+  }
+  requestAnimationFrame(busy);
+})()"""
+
+RECORD = "UTF8ToString(Module._nedor_record())"
+
+
+def step_clocks(page):
+    """The clock each recorded step read, in milliseconds."""
+    lines = page.evaluate(RECORD).splitlines()[1:]
+    return [int(line.split()[5]) for line in lines]
+
+
+def steps_a_second(page, busy_ms, seconds=4):
+    page.evaluate("window.nedorBusyMs = %d" % busy_ms)
+    time.sleep(1)  # the frames take the new time
+    first = len(step_clocks(page))
+    time.sleep(seconds)
+    clocks = step_clocks(page)[first:]
+    check(len(clocks) > 2, "frames of %d ms: %d steps in %d s" % (busy_ms, len(clocks), seconds))
+    return (len(clocks) - 1) / ((clocks[-1] - clocks[0]) / 1000)
+
+
+def largest_burst(clocks):
+    """The most steps that read one clock (to the millisecond): the steps of one frame."""
+    most, run = 1, 1
+    for before, now in zip(clocks, clocks[1:]):
+        run = run + 1 if now - before <= 1 else 1
+        most = max(most, run)
+    return most
+
+
+def two_groups(game):
+    """A tile of each of two groups of the settled board, the larger first, as scene pixels,
+    with the points each group scores."""
+    check(game.wait_settled(), "the board did not settle")
+    found = sorted(groups(game.tiles()), key=len, reverse=True)
+    check(len(found) >= 2, "the settled board has fewer than two groups")
+    a, b = found[0], found[1]
+    return (a[0][:2], group_points(len(a))), (b[0][:2], group_points(len(b)))
+
+
+def both_act(game, press_both, what):
+    (a, points_a), (b, points_b) = two_groups(game)
+    score = game.call("score")
+    press_both(a, b)
+    wanted = score + points_a + points_b
+    check(wait_until(lambda: game.call("score") >= wanted, 10, 0.05),
+          "%s on groups of %d and %d points: the score went from %d to %d, not %d"
+          % (what, points_a, points_b, score, game.call("score"), wanted))
+    check(game.call("score") == wanted, "%s: the score is %d, not %d" % (what, game.call("score"), wanted))
+    print("%s: both groups cleared, %d + %d points" % (what, points_a, points_b))
+
+
+def replays(args, page):
+    record, final_hash = page.evaluate("[%s, UTF8ToString(Module._nedor_state_hash())]" % RECORD)
+    presses = [line for line in record.splitlines()[1:] if line.split()[0] != "0"]
+    check(all(line.split()[0] == "1" for line in presses), "a recorded step took more than one press: %s" % presses)
+    replay = os.path.join(args.native_build, "tests", "soak", "nedor_soak")
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(record)
+    try:
+        done = subprocess.run([replay, "--replay", f.name], capture_output=True, text=True, timeout=120)
+    finally:
+        os.unlink(f.name)
+    check(done.returncode == 0 and final_hash in done.stdout,
+          "the native replay of the page's game failed: %s %s" % (done.stdout, done.stderr))
+    print("the record holds %d presses, one a step; the native replay reached every state hash" % len(presses))
+
+
+def body(args):
+    with game_page(args, query="?record") as (browser, page):
+        game = Game(page)
+        page.evaluate(BUSY)
+        for busy_ms, least in ((300, 40), (400, 30)):
+            rate = steps_a_second(page, busy_ms)
+            print("frames of %d ms: %.1f steps a second" % (busy_ms, rate))
+            check(rate >= least, "frames of %d ms ran %.1f steps a second, not %d or more" % (busy_ms, rate, least))
+        page.evaluate("window.nedorBusyMs = 0")
+
+        # Frozen for two seconds, then the frames go on: the first runs one step.
+        time.sleep(0.5)
+        before = len(step_clocks(page))
+        page.call("Page.setWebLifecycleState", {"state": "frozen"})
+        time.sleep(2)
+        page.call("Page.setWebLifecycleState", {"state": "active"})
+        time.sleep(1)
+        clocks = step_clocks(page)[before:]
+        gap = max(now - then for then, now in zip(clocks, clocks[1:]))
+        check(gap >= 1500, "the page did not freeze: the longest time between two steps was %d ms" % gap)
+        check(largest_burst(clocks) <= 2, "after the page was frozen %d steps ran in one frame" % largest_burst(clocks))
+        print("frozen for 2 s: no burst after (at most %d steps a frame)" % largest_burst(clocks))
+
+        # Two presses in one frame, then two clicks 60 ms apart in frames of 180 ms.
+        game.start_a_game()
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+
+        def two_fingers(a, b):
+            points = [dict(zip(("x", "y"), game.to_page(*place))) for place in (a, b)]
+            page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": points})
+            page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        both_act(game, two_fingers, "two fingers in one frame")
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+        def two_quick_clicks(a, b):
+            page.evaluate("window.nedorBusyMs = 180")
+            time.sleep(0.5)
+            game.click_scene(*a)
+            time.sleep(0.06)
+            game.click_scene(*b)
+        both_act(game, two_quick_clicks, "two clicks 60 ms apart in frames of 180 ms")
+        page.evaluate("window.nedorBusyMs = 0")
+        check(page.errors() == [], "the page reported errors: %s" % page.errors())
+        replays(args, page)
+
+    # At ratio 3, frames that cost 60 ms a megapixel more: 115 ms at the full 1200 x 1600.
+    # The title screen draws every frame, so the budget sees frames all along.
+    with game_page(args, scale=3) as (browser, page):
+        game = Game(page)
+        pixels = "document.getElementById('canvas').width * document.getElementById('canvas').height"
+        full = page.evaluate(pixels)
+        page.evaluate(BUSY)
+
+        def comes_down(what):
+            page.evaluate("window.nedorBusyMsAMegapixel = 60")
+            check(wait_until(lambda: page.evaluate(pixels) <= 0.55e6, 20, 0.5),
+                  "%s: under load the store stayed at %d pixels (from %d)" % (what, page.evaluate(pixels), full))
+            time.sleep(3)
+            loaded = page.evaluate(pixels)
+            check(120000 * 0.95 <= loaded <= 0.55e6, "%s: under load the store came to %d pixels" % (what, loaded))
+            return loaded
+
+        loaded = comes_down("the title screen")
+        page.evaluate("window.nedorBusyMsAMegapixel = 0")
+        check(wait_until(lambda: page.evaluate(pixels) > loaded * 1.4, 30, 0.5),
+              "with the load gone the store stayed at %d pixels" % page.evaluate(pixels))
+        print("ratio 3, frames 60 ms a megapixel slower: the store came down from %d to %d pixels, and went back"
+              " up to %d once the load was gone" % (full, loaded, page.evaluate(pixels)))
+
+        loaded = comes_down("again")
+        game.start_a_game()
+        points, cleared = game.clear_a_group(page.click)
+        print("with the store at %d pixels a click cleared the %d tiles under it" % (page.evaluate(pixels), cleared))
+        check(page.errors() == [], "the page reported errors: %s" % page.errors())
+
+
+if __name__ == "__main__":
+    run_test(body)
