@@ -26,6 +26,15 @@ EMSCRIPTEN_KEEPALIVE int nedor_tile_count() {
 // The most pixels the backing store may hold now (base/frame_budget.h).
 EMSCRIPTEN_KEEPALIVE long nedor_pixel_ceiling() { return the_game ? the_game->budget.ceiling() : 0; }
 
+// The ceiling back at its highest and held there, whatever the frames' times: for the
+// tests of the store's other rules, on a machine whose frames may be over budget. The
+// page's layout_changed() fits the store to it.
+EMSCRIPTEN_KEEPALIVE void nedor_hold_full_pixels() {
+    if (the_game == nullptr) return;
+    the_game->budget = nedor::frame_budget{};
+    the_game->budget_held = true;
+}
+
 // Where the last press went down, "x y" in scene pixels.
 EMSCRIPTEN_KEEPALIVE const char* nedor_press_place() {
     static char text[32];

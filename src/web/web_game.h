@@ -23,6 +23,7 @@ struct web_game {
     std::unique_ptr<webgl_presenter> screen;
     step_pacer pacer;
     frame_budget budget;
+    bool budget_held = false;   // the ceiling stays where it is (for the page's tests of density)
     double last_frame_ms = -1;  // the animation frame before, while frames follow each other
     bool looping = true;        // the animation frames run (not stopped for a still game or lost graphics)
     bool paused = false;        // the page was hidden or frozen since the last animation frame

@@ -189,7 +189,7 @@ void animation_frame() {
     // A change of density alone may come with no event the page hears (or the browser
     // may not report it as a change of resolution): it is looked for every frame.
     bool refit = emscripten_get_device_pixel_ratio() != g.pixel_ratio;
-    if (g.last_frame_ms >= 0)
+    if (g.last_frame_ms >= 0 && !g.budget_held)
         refit = g.budget.frame(now - g.last_frame_ms, static_cast<long>(g.backing_width) * g.backing_height) || refit;
     g.last_frame_ms = now;
     if (refit) fit_backing_store();
@@ -219,7 +219,7 @@ EMSCRIPTEN_KEEPALIVE void nedor_press(double x, double y) {
     nedor::loop_if_due();
 }
 
-// The screen's density changed (web/page.js).
+// The screen's density changed (web/page.js), or a test changed the pixel budget.
 EMSCRIPTEN_KEEPALIVE void nedor_layout_changed() {
     if (the_game != nullptr) nedor::layout_changed();
 }

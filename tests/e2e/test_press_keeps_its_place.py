@@ -51,8 +51,8 @@ def body(nedor):
         check(pairs, "no two small groups in different columns on the board %s" % board_text(board))
         first, second = pairs[0]
         (px, py), (qx, qy) = tile_centre(*min(first)), tile_centre(*min(second))
-        tool("xdotool", "mousemove", "--window", str(window), str(px), str(py), "click", "1",
-             "mousemove", "--window", str(window), str(qx), str(qy), "click", "1")
+        tool("xdotool", "mousemove", "--window", str(window), str(px), str(py), "mousedown", "1", "mouseup", "1",
+             "mousemove", "--window", str(window), str(qx), str(qy), "mousedown", "1", "mouseup", "1")
         after = game.wait_still(STILL_BOX, CLEAR_SETTLES_WITHIN)
         check(after is not None, "the board did not come to rest after two presses")
         seen = read_board(after)

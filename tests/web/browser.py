@@ -49,13 +49,15 @@ class Host:
     `rewrite(path, data)` gives the bytes served for a file (a host that adds a script to
     every page, or recompresses an image); the paths in `cut` have their body stop halfway,
     the connection closed, after a header that promised all of it. `requests` lists every
-    path asked for, in order."""
+    path asked for, in order, and `page_loads` the paths of the page loads among them (a
+    browser's navigations, not a script's or a worker's fetches)."""
 
     def __init__(self, redirects=None, rewrite=None, cut=()):
         self.redirects = dict(redirects or {})
         self.rewrite = rewrite
         self.cut = set(cut)
         self.requests = []
+        self.page_loads = []
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -69,6 +71,8 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         path = urllib.parse.urlsplit(self.path).path
         self.host.requests.append(path)
+        if self.headers.get("Sec-Fetch-Mode") == "navigate":
+            self.host.page_loads.append(path)
         if path in self.host.redirects:
             self.send_response(308)
             self.send_header("Location", self.host.redirects[path])
@@ -103,6 +107,13 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(data)
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that hangs up on an answer it no longer wants is no error of the site's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Site:
     """A static folder served on 127.0.0.1 at `port`, or at one the system picks; `types`
     maps file extensions to the content types served for them, in place of the usual ones;
@@ -114,7 +125,7 @@ class Site:
             members["extensions_map"] = {**_QuietHandler.extensions_map, **types}
         handler_class = type("_SiteHandler", (_QuietHandler,), members)
         handler = functools.partial(handler_class, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.server = _Server(("127.0.0.1", port), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.host = members["host"]
 

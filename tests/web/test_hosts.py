@@ -17,8 +17,8 @@ import shutil
 import tempfile
 import zlib
 
-from web_lib import (CONTROLLED, FIRST_FRAME, KEPT, KEPT_FILES, Browser, Game, Host, Site, cache_name, check,
-                     rebuild, run_test, set_offline, wait_until, worker_files)
+from web_lib import (CONTROLLED, FIRST_FRAME, KEPT, KEPT_FILES, Browser, Game, Host, Site, check, rebuild,
+                     run_test, set_offline, wait_until, worker_files)
 
 # Asks the browser to look for a new worker now, and waits for its answer.
 LOOK_FOR_A_NEW_WORKER = "navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => 'asked')"
@@ -33,19 +33,27 @@ def plays(page, where):
     game.wait_steps(30)
 
 
+def caches_holding(page, path):
+    """The names of the caches that hold the file at `path` on the site (no leading /)."""
+    return page.evaluate(
+        "caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys())"
+        ".then(k => k.some(r => new URL(r.url).pathname === '/%s') ? [n] : []))))"
+        ".then(lists => lists.flat().sort())" % path)
+
+
 def kept_whole(page, folder, scope, where):
-    """Waits until the worker controls the page and its cache holds every file."""
+    """Waits until the worker controls the page and a cache of its holds every file of the
+    site in `folder`, served at `scope`."""
     check(wait_until(lambda: page.evaluate(CONTROLLED), 30, 0.2), "%s: no worker took the page over" % where)
-    name = cache_name(folder, scope)
     prefix = scope.split("//", 1)[1].split("/", 1)[1]  # the folder's path, as KEPT_FILES gives names
     wanted = sorted(prefix + f for f in worker_files(folder))
 
     def whole():
-        files = page.evaluate("caches.open(%r).then(c => c.keys()).then(k => k.map(r => new URL(r.url).pathname"
-                              ".slice(1)).sort())" % name)
-        return page.evaluate(KEPT).count(name) == 1 and files == wanted
-    check(wait_until(whole, 30, 0.2), "%s: the worker keeps %s, not every file in %s"
-          % (where, page.evaluate(KEPT_FILES), name))
+        return any(page.evaluate("caches.open(%r).then(c => c.keys()).then(k => k.map(r => new URL(r.url)"
+                                 ".pathname.slice(1)).sort())" % name) == wanted
+                   for name in caches_holding(page, prefix + "nedor.js"))
+    check(wait_until(whole, 30, 0.2), "%s: no cache holds every file: the worker keeps %s"
+          % (where, page.evaluate(KEPT_FILES)))
 
 
 def comes_back_offline(page, site, where):
@@ -166,7 +174,7 @@ def two_copies(browser, folder, root):
         plays(page, "%s: %s/" % (where, copy))
         kept_whole(page, os.path.join(served, copy), site.url(copy + "/"), "%s: %s/" % (where, copy))
         pages[copy] = page
-    caches_of_b = sorted(name for name in pages["a"].evaluate(KEPT) if " %s " % site.url("b/") in name)
+    caches_of_b = caches_holding(pages["a"], "b/nedor.js")
 
     # A new version in a/: its worker replaces a/'s cache and leaves b/'s alone.
     new = os.path.join(root, "new-a")
@@ -174,20 +182,22 @@ def two_copies(browser, folder, root):
     shutil.rmtree(os.path.join(served, "a"))
     shutil.copytree(new, os.path.join(served, "a"))
     page = pages["a"]
+    page.call("Page.bringToFront")  # a tab behind another gets no animation frames
     page.call("Page.reload")
     plays(page, "%s: a/ with the new version" % where)
     check(page.evaluate(LOOK_FOR_A_NEW_WORKER) == "asked", "no answer about the new worker")
     kept_whole(page, new, site.url("a/"), "%s: a/'s new version" % where)
-    now = page.evaluate(KEPT)
-    check(sorted(name for name in now if " %s " % site.url("b/") in name) == caches_of_b,
-          "%s: a new version in a/ changed b/'s caches: %s, before %s" % (where, now, caches_of_b))
-    check(sum(" %s " % site.url("a/") in name for name in now) == 1,
-          "%s: a/'s old cache is still kept beside the new one: %s" % (where, now))
+    # Once the new worker has taken over, a/'s old cache goes.
+    check(wait_until(lambda: len(caches_holding(page, "a/nedor.js")) == 1, 30, 0.2),
+          "%s: a/'s old cache is still kept beside the new one: %s" % (where, page.evaluate(KEPT)))
+    check(caches_holding(page, "b/nedor.js") == caches_of_b,
+          "%s: a new version in a/ changed b/'s caches: %s, before %s" % (where, page.evaluate(KEPT), caches_of_b))
 
     # Both play offline.
     site.__exit__(None, None, None)
     for copy in ("a", "b"):
         page = pages[copy]
+        page.call("Page.bringToFront")
         set_offline(page, True)
         page.call("Page.reload")
         plays(page, "%s: %s/ offline" % (where, copy))

@@ -2,12 +2,16 @@
 of the device pixel ratio alone (a window moved to a denser screen, a browser's zoom)
 gives the canvas the pixels it now needs, on the title screen (which draws every frame)
 and on a board at rest (a still game, woken by the change), under the ceiling of
-1200 x 1600 pixels (or the lower one a slow machine's frames have set); and a press maps
-to the scene's pixel under it exactly at any ratio, capped or not."""
+1200 x 1600 pixels; and a press maps to the scene's pixel under it exactly at any ratio,
+capped or not. The frame budget, which lowers the ceiling on a machine whose frames are
+slow (test_slow_frames.py), is held at the full ceiling here."""
 
 import time
 
 from web_lib import Game, TestFailure, check, game_page, run_test, wait_until
+
+HOLD_FULL_PIXELS = "Module._nedor_hold_full_pixels(); Module._nedor_layout_changed()"
+
 
 def backing(page):
     return tuple(page.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]"))
@@ -32,7 +36,7 @@ def check_store(page, store, css, ratio, what):
     width, height = css
     wanted = (round(width * ratio), round(height * ratio))
     ceiling = Game(page).call("pixel_ceiling")
-    check(ceiling <= 1200 * 1600, "the ceiling is %d pixels" % ceiling)
+    check(ceiling == 1200 * 1600, "the ceiling is %d pixels, not the full 1200 x 1600" % ceiling)
     if wanted[0] * wanted[1] <= ceiling:
         check(abs(store[0] - wanted[0]) <= 1 and abs(store[1] - wanted[1]) <= 1,
               "%s: the backing store is %s, not %s" % (what, store, wanted))
@@ -44,6 +48,7 @@ def check_store(page, store, css, ratio, what):
 
 def body(args):
     with game_page(args, width=600, height=800) as (browser, page):
+        page.evaluate(HOLD_FULL_PIXELS)
         game = Game(page)
         css = game.canvas_box()[2:]
         # The title screen draws every frame: each frame looks at the ratio.
@@ -80,6 +85,7 @@ def body(args):
     # (1050 x 1400 CSS pixels at ratio 3) and in a small one at a fractional ratio.
     for (width, height), ratio in (((1050, 1400), 3), ((390, 520), 2.625), ((600, 800), 1)):
         with game_page(args, width=width, height=height, scale=ratio) as (browser, page):
+            page.evaluate(HOLD_FULL_PIXELS)
             game = Game(page)
             left, top, css_width, css_height = game.canvas_box()
             check_store(page, backing(page), (css_width, css_height), ratio, "%d x %d at ratio %s" % (width, height, ratio))

@@ -3,8 +3,8 @@ holds every frame for a set time, as a loaded machine's drawing would).
 
 - Slow frames slow the game smoothly, never into slow motion: with frames of 300 ms the
   game runs at least 40 steps a second, with frames of 400 ms at least 30.
-- A pause is not a slow frame: after the page was frozen for two seconds, the frame after
-  runs one step, not a burst.
+- A pause is not a slow frame: after the page was hidden, or frozen behind another tab,
+  the frame after runs one step, not a burst.
 - Every press acts, in order, each at its own place: two fingers on two groups in one
   frame clear both, and so do two clicks 60 ms apart in frames of 180 ms; the page's
   record holds each press at a step of its own, and the native replay plays it.
@@ -39,6 +39,17 @@ BUSY = """(() => {
 
 RECORD = "UTF8ToString(Module._nedor_record())"
 
+# The page told it is hidden, its main thread then held for a time (as a browser holds a
+# tab in the background), and told it is visible again.
+HIDDEN_FOR = """(() => {
+  Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+  document.dispatchEvent(new Event('visibilitychange'));
+  const until = performance.now() + %d;
+  while (performance.now() < until) {}
+  delete document.visibilityState;  // the browser's own again: visible
+  document.dispatchEvent(new Event('visibilitychange'));
+})()"""
+
 
 def step_clocks(page):
     """The clock each recorded step read, in milliseconds."""
@@ -56,22 +67,32 @@ def steps_a_second(page, busy_ms, seconds=4):
     return (len(clocks) - 1) / ((clocks[-1] - clocks[0]) / 1000)
 
 
-def largest_burst(clocks):
-    """The most steps that read one clock (to the millisecond): the steps of one frame."""
-    most, run = 1, 1
-    for before, now in zip(clocks, clocks[1:]):
-        run = run + 1 if now - before <= 1 else 1
-        most = max(most, run)
-    return most
+def frame_steps(clocks):
+    """How many steps the first frame of `clocks` ran: the steps that read its clock (to
+    the millisecond)."""
+    n = 1
+    while n < len(clocks) and clocks[n] - clocks[0] <= 1:
+        n += 1
+    return n
 
 
 def two_groups(game):
-    """A tile of each of two groups of the settled board, the larger first, as scene pixels,
-    with the points each group scores."""
+    """A tile of each of two small groups (2 to 6 tiles: no refill follows) in different
+    columns of the settled board, as scene pixels, with the points each group scores. The
+    second group's tiles stay where they are while the first goes, so the press on it,
+    a step later, still finds it."""
     check(game.wait_settled(), "the board did not settle")
-    found = sorted(groups(game.tiles()), key=len, reverse=True)
-    check(len(found) >= 2, "the settled board has fewer than two groups")
-    a, b = found[0], found[1]
+    tiles = game.tiles()
+    column = lambda tile: round((tile[0] + 13.75) / 55)
+    height = {c: sum(column(t) == c for t in tiles) for c in {column(t) for t in tiles}}
+    columns = lambda group: {column(t) for t in group}
+    # The first group empties no column: the columns would close up, and the second
+    # group move from under its press.
+    keeps_columns = lambda group: all(sum(column(t) == c for t in group) < height[c] for c in columns(group))
+    small = sorted((g for g in groups(tiles) if 2 <= len(g) <= 6), key=len)
+    pairs = [(a, b) for a in small for b in small if not columns(a) & columns(b) and keeps_columns(a)]
+    check(pairs, "no two small groups in different columns on the settled board")
+    a, b = pairs[0]
     return (a[0][:2], group_points(len(a))), (b[0][:2], group_points(len(b)))
 
 
@@ -113,18 +134,30 @@ def body(args):
             check(rate >= least, "frames of %d ms ran %.1f steps a second, not %d or more" % (busy_ms, rate, least))
         page.evaluate("window.nedorBusyMs = 0")
 
-        # Frozen for two seconds, then the frames go on: the first runs one step.
-        time.sleep(0.5)
-        before = len(step_clocks(page))
-        page.call("Page.setWebLifecycleState", {"state": "frozen"})
-        time.sleep(2)
-        page.call("Page.setWebLifecycleState", {"state": "active"})
-        time.sleep(1)
-        clocks = step_clocks(page)[before:]
-        gap = max(now - then for then, now in zip(clocks, clocks[1:]))
-        check(gap >= 1500, "the page did not freeze: the longest time between two steps was %d ms" % gap)
-        check(largest_burst(clocks) <= 2, "after the page was frozen %d steps ran in one frame" % largest_burst(clocks))
-        print("frozen for 2 s: no burst after (at most %d steps a frame)" % largest_burst(clocks))
+        # Away for two seconds: the page says it is hidden and its main thread is held (as a
+        # browser holds a tab in the background), and a page frozen by the browser behind
+        # another tab. The frame after each pause runs one step, not a burst.
+        for what in ("hidden", "frozen behind another tab"):
+            time.sleep(0.5)
+            before = len(step_clocks(page))
+            if what == "hidden":
+                page.evaluate(HIDDEN_FOR % 2000)
+            else:
+                other = browser.open("about:blank")
+                check(wait_until(lambda: page.evaluate("document.visibilityState") == "hidden", 5, 0.05),
+                      "%s: a tab in front of the game's did not hide it" % what)
+                page.call("Page.setWebLifecycleState", {"state": "frozen"})
+                time.sleep(2)
+                page.call("Page.setWebLifecycleState", {"state": "active"})
+                page.call("Page.bringToFront")
+                other.close()
+            time.sleep(1)
+            clocks = step_clocks(page)[before - 1:]  # from the last step before the pause
+            gap, at = max((now - then, i + 1) for i, (then, now) in enumerate(zip(clocks, clocks[1:])))
+            check(gap >= 1500, "%s: the longest time between two steps was %d ms: no pause" % (what, gap))
+            first_frame = frame_steps(clocks[at:])
+            check(first_frame == 1, "%s for %d ms: the frame after ran %d steps" % (what, gap, first_frame))
+            print("%s for %.1f s: the frame after ran one step" % (what, gap / 1000))
 
         # Two presses in one frame, then two clicks 60 ms apart in frames of 180 ms.
         game.start_a_game()
@@ -148,7 +181,7 @@ def body(args):
         check(page.errors() == [], "the page reported errors: %s" % page.errors())
         replays(args, page)
 
-    # At ratio 3, frames that cost 60 ms a megapixel more: 115 ms at the full 1200 x 1600.
+    # At ratio 3, frames that cost 150 ms a megapixel more: 290 ms at the full 1200 x 1600.
     # The title screen draws every frame, so the budget sees frames all along.
     with game_page(args, scale=3) as (browser, page):
         game = Game(page)
@@ -157,19 +190,19 @@ def body(args):
         page.evaluate(BUSY)
 
         def comes_down(what):
-            page.evaluate("window.nedorBusyMsAMegapixel = 60")
-            check(wait_until(lambda: page.evaluate(pixels) <= 0.55e6, 20, 0.5),
+            page.evaluate("window.nedorBusyMsAMegapixel = 150")
+            check(wait_until(lambda: page.evaluate(pixels) <= 0.3e6, 20, 0.5),
                   "%s: under load the store stayed at %d pixels (from %d)" % (what, page.evaluate(pixels), full))
             time.sleep(3)
             loaded = page.evaluate(pixels)
-            check(120000 * 0.95 <= loaded <= 0.55e6, "%s: under load the store came to %d pixels" % (what, loaded))
+            check(120000 * 0.95 <= loaded <= 0.3e6, "%s: under load the store came to %d pixels" % (what, loaded))
             return loaded
 
         loaded = comes_down("the title screen")
         page.evaluate("window.nedorBusyMsAMegapixel = 0")
         check(wait_until(lambda: page.evaluate(pixels) > loaded * 1.4, 30, 0.5),
               "with the load gone the store stayed at %d pixels" % page.evaluate(pixels))
-        print("ratio 3, frames 60 ms a megapixel slower: the store came down from %d to %d pixels, and went back"
+        print("ratio 3, frames 150 ms a megapixel slower: the store came down from %d to %d pixels, and went back"
               " up to %d once the load was gone" % (full, loaded, page.evaluate(pixels)))
 
         loaded = comes_down("again")

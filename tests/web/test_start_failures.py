@@ -122,7 +122,7 @@ def failing_case(args, browser, what, change, flags, scripts, from_disk, words, 
             check(page.evaluate(condition), "%s: the browser does not show the failure (%s)" % (what, condition))
             line_fits(page, what)
             if not from_disk:
-                loads = host.requests.count("/index.html")
+                loads = host.page_loads.count("/index.html")
                 wanted = 2 if any(what.endswith(r) for r in RELOADED) else 1
                 check(loads == wanted, "%s: the page was loaded %d times, not %d" % (what, loads, wanted))
             page.close()

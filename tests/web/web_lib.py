@@ -21,7 +21,7 @@ import sys
 import traceback
 import zlib
 
-from browser import Browser, BrowserError, Site  # noqa: F401 (re-exported)
+from browser import Browser, BrowserError, Host, Site  # noqa: F401 (re-exported)
 from e2e_lib import CAPTION, COLUMNS, ROWS, TestFailure, check, wait_until  # noqa: F401 (re-exported)
 from e2e_lib import HEIGHT as SCENE_HEIGHT, WIDTH as SCENE_WIDTH
 
@@ -214,7 +214,7 @@ def worker_files(folder):
 def _worker_text(folder, name):
     with open(os.path.join(folder, "service-worker.js")) as f:
         text = f.read()
-    value = text.split("const %s = " % name, 1)[1]
+    value = text.split("%s = " % name, 1)[1]
     if value.startswith("'"):
         return value[1:].split("'", 1)[0]
     return json.JSONDecoder().raw_decode(value)[0]
