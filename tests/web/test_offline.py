@@ -11,7 +11,7 @@ import os
 import shutil
 import tempfile
 
-from web_lib import (CONTROLLED, KEPT, KEPT_FILES, UPDATE, Browser, Game, Site, cache_name, check, rebuild,
+from web_lib import (CONTROLLED, KEPT, KEPT_FILES, UPDATE, Browser, Site, cache_name, check, rebuild,
                      run_test, set_offline, starts, wait_until)
 
 

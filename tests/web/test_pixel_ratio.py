@@ -6,7 +6,6 @@ and on a board at rest (a still game, woken by the change), under the ceiling of
 capped or not. The frame budget, which lowers the ceiling on a machine whose frames are
 slow (test_slow_frames.py), is held at the full ceiling here."""
 
-import time
 
 from web_lib import Game, TestFailure, check, game_page, run_test, wait_until
 

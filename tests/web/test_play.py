@@ -6,12 +6,9 @@ page keeps a record of every step's input and state hash ("?record"); the native
 plays it again and must reach the same state hash after every step. A board at rest
 stops the page's stepping until a press."""
 
-import os
-import subprocess
-import tempfile
 import time
 
-from web_lib import BOARD_TILES, Game, check, game_page, run_test, wait_until
+from web_lib import BOARD_TILES, Game, check, game_page, native_replay, run_test, wait_until
 
 def body(args):
     with game_page(args, width=800, height=600, scale=2, query="?record") as (browser, page):
@@ -57,17 +54,7 @@ def body(args):
 
     frames = len(record.splitlines())
     check(frames > 300, "the page's record holds only %d lines" % frames)
-    replay = os.path.join(args.native_build, "tests", "soak", "nedor_soak")
-    check(os.path.exists(replay), "the native replay %s is missing (build the default preset first)" % replay)
-    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
-        f.write(record)
-    try:
-        done = subprocess.run([replay, "--replay", f.name], capture_output=True, text=True, timeout=120)
-    finally:
-        os.unlink(f.name)
-    print(done.stdout.strip())
-    check(done.returncode == 0, "the native replay of the page's game failed: %s %s" % (done.stdout, done.stderr))
-    check(final_hash in done.stdout, "the native replay ends in another state than the page's %s" % final_hash)
+    print(native_replay(args, record, final_hash))
     print("the native replay of the page's %d steps reached every state hash the page reported, ending in %s"
           % (frames, final_hash))
 

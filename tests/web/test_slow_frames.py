@@ -15,12 +15,9 @@ holds every frame for a set time, as a loaded machine's drawing would).
 The steps a second are read from the page's record ("?record"): each step's input holds
 the clock the page read for it."""
 
-import os
-import subprocess
-import tempfile
 import time
 
-from web_lib import LINKED, Game, check, game_page, groups, group_points, run_test, wait_until
+from web_lib import Game, check, game_page, group_points, groups, native_replay, run_test, wait_until
 
 # Holds every animation frame for window.nedorBusyMs, plus window.nedorBusyMsAMegapixel for
 # each million pixels of the canvas's backing store.
@@ -112,15 +109,7 @@ def replays(args, page):
     record, final_hash = page.evaluate("[%s, UTF8ToString(Module._nedor_state_hash())]" % RECORD)
     presses = [line for line in record.splitlines()[1:] if line.split()[0] != "0"]
     check(all(line.split()[0] == "1" for line in presses), "a recorded step took more than one press: %s" % presses)
-    replay = os.path.join(args.native_build, "tests", "soak", "nedor_soak")
-    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
-        f.write(record)
-    try:
-        done = subprocess.run([replay, "--replay", f.name], capture_output=True, text=True, timeout=120)
-    finally:
-        os.unlink(f.name)
-    check(done.returncode == 0 and final_hash in done.stdout,
-          "the native replay of the page's game failed: %s %s" % (done.stdout, done.stderr))
+    native_replay(args, record, final_hash)
     print("the record holds %d presses, one a step; the native replay reached every state hash" % len(presses))
 
 

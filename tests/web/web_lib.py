@@ -18,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import traceback
 import zlib
 
@@ -247,6 +248,22 @@ def rebuild(site, folder, mark):
                            "--caption", CAPTION or "nedOr", "--version", "rebuilt"],
                           capture_output=True, text=True, timeout=120)
     check(done.returncode == 0, "the site could not be made again: %s" % done.stderr)
+
+
+def native_replay(args, record, final_hash):
+    """Plays the page's record again with the native build's replay: every step's state
+    hash as the page recorded it, ending in `final_hash`. Returns what the replay said."""
+    replay = os.path.join(args.native_build, "tests", "soak", "nedor_soak")
+    check(os.path.exists(replay), "the native replay %s is missing (build the default preset first)" % replay)
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(record)
+    try:
+        done = subprocess.run([replay, "--replay", f.name], capture_output=True, text=True, timeout=120)
+    finally:
+        os.unlink(f.name)
+    check(done.returncode == 0, "the native replay of the page's game failed: %s %s" % (done.stdout, done.stderr))
+    check(final_hash in done.stdout, "the native replay ends in another state than the page's %s" % final_hash)
+    return done.stdout.strip()
 
 
 def starts(page, where):
