@@ -197,7 +197,16 @@ class Game:
         return None
 
     def press_key(self, key):
-        self.tool("xdotool", "key", "--window", str(self.window), key)
+        """A press and release of the key, sent to the game's window (send_key). The game
+        may end on the press before the release arrives: then the release meets no window,
+        and that is no failure."""
+        errors = send_key(self.window, key)
+        if errors:
+            gone = all(error == _BAD_WINDOW for _, error in errors)
+            check(gone and self.wait_exit(5) is not None,
+                  "the key %s met X errors %s (request, error), and the game is %s" % (
+                      key, errors, "still running" if self.proc.poll() is None else
+                      "ended with %d: %r" % (self.proc.returncode, self.stderr_text()[-600:])))
 
     def tool(self, *args):
         """tool() on the game's window; a failure says how the game had ended, if it had."""
@@ -526,8 +535,8 @@ def close_to(actual, expected, tolerance):
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
 
-# --- A window manager's close request: a WM_PROTOCOLS client message carrying
-# WM_DELETE_WINDOW, as a window manager sends when the close button is pressed.
+# --- Events sent straight to the game's window through libX11: a window manager's close
+# request, and a key's press and release.
 
 class _XClientMessageEvent(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int),
@@ -540,15 +549,43 @@ class _XClientMessageEvent(ctypes.Structure):
                 ("data", ctypes.c_long * 5)]
 
 
+class _XKeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int),
+                ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong),
+                ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong),
+                ("time", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint),
+                ("keycode", ctypes.c_uint),
+                ("same_screen", ctypes.c_int)]
+
+
+class _XErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int),
+                ("display", ctypes.c_void_p),
+                ("resourceid", ctypes.c_ulong),
+                ("serial", ctypes.c_ulong),
+                ("error_code", ctypes.c_ubyte),
+                ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+
 class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("xclient", _XClientMessageEvent), ("xkey", _XKeyEvent), ("pad", ctypes.c_long * 24)]
 
 
-_CLIENT_MESSAGE = 33
-_CURRENT_TIME = 0
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_XErrorEvent))
+_KEY_PRESS, _KEY_RELEASE = 2, 3
+_KEY_MASKS = {_KEY_PRESS: 1 << 0, _KEY_RELEASE: 1 << 1}  # KeyPressMask, KeyReleaseMask
+_BAD_WINDOW = 3
 
 
-def send_close_request(window):
+def _x11():
     name = ctypes.util.find_library("X11") or "libX11.so.6"
     x11 = ctypes.CDLL(name)
     x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -558,9 +595,65 @@ def send_close_request(window):
     x11.XSendEvent.restype = ctypes.c_int
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(_XEvent)]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSetErrorHandler.restype = ctypes.c_void_p
+    x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
 
+
+def send_key(window, key):
+    """A press and a release of `key` (an X keysym name such as "Escape") sent to the
+    window itself, as events of its own: nothing changes in the X server's keyboard, so a
+    key cannot stay held down there when the window goes away between the two (a game
+    ends on Escape, and a key held in the server would repeat into every later window).
+    Returns the X errors the two events met, as (request, error) codes: a release that
+    meets a window gone (BadWindow) once the game has acted on the press is no fault."""
+    x11 = _x11()
+    display = x11.XOpenDisplay(None)
+    check(display, "cannot open the X display %r" % os.environ.get("DISPLAY"))
+    errors = []
+
+    def noted(_display, error):
+        errors.append((error.contents.request_code, error.contents.error_code))
+        return 0
+    handler = _X_ERROR_HANDLER(noted)
+    previous = x11.XSetErrorHandler(ctypes.cast(handler, ctypes.c_void_p))
+    try:
+        keycode = x11.XKeysymToKeycode(display, x11.XStringToKeysym(key.encode()))
+        check(keycode != 0, "the X server has no key for %r" % key)
+        for kind in (_KEY_PRESS, _KEY_RELEASE):
+            event = _XEvent()
+            event.xkey.type = kind
+            event.xkey.window = window
+            event.xkey.root = x11.XDefaultRootWindow(display)
+            event.xkey.time = _CURRENT_TIME
+            event.xkey.keycode = keycode
+            event.xkey.same_screen = 1
+            check(x11.XSendEvent(display, window, 1, _KEY_MASKS[kind], ctypes.byref(event)) != 0,
+                  "XSendEvent refused the key event")
+            x11.XSync(display, 0)
+    finally:
+        x11.XSetErrorHandler(previous)
+        x11.XCloseDisplay(display)
+    return errors
+
+
+_CLIENT_MESSAGE = 33
+_CURRENT_TIME = 0
+
+
+def send_close_request(window):
+    """A window manager's close request: a WM_PROTOCOLS client message carrying
+    WM_DELETE_WINDOW, as a window manager sends when the close button is pressed."""
+    x11 = _x11()
     display = x11.XOpenDisplay(None)
     check(display, "cannot open the X display %r" % os.environ.get("DISPLAY"))
     try:
