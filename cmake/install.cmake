@@ -112,7 +112,7 @@ if(BUILD_TESTING)
   # changelog as Debian does (a python3 earlier on the PATH may lack it).
   find_program(NEDOR_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
   add_test(NAME install_check
-           COMMAND ${NEDOR_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.py
+           COMMAND ${NEDOR_OWN_DISPLAY} ${NEDOR_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.py
                    --build-dir ${CMAKE_BINARY_DIR} --source-dir ${CMAKE_CURRENT_SOURCE_DIR}
                    --cmake ${CMAKE_COMMAND} --cpack ${CMAKE_CPACK_COMMAND}
                    --version ${PROJECT_VERSION})

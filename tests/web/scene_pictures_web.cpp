@@ -14,12 +14,18 @@
 //                        (per_run_webgl.h), or again with the game's presenter, for
 //                        timing the two side by side; the game's presenter to begin with;
 //   pictures_draws(i)    the draws the game's presenter makes of frame i (the other
-//                        makes one a run: pictures_runs(i)).
+//                        makes one a run: pictures_runs(i));
+//   pictures_digest(i)   draws frame i, reads it back and returns a 64-bit hash of its
+//                        pixels (FNV-1a over their 64-bit words) as 16 hex digits: two
+//                        pictures of one frame compared to the bit without handing the
+//                        page either.
 #include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +105,20 @@ EMSCRIPTEN_KEEPALIVE unsigned char* pictures_draw(int i) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, nedor::SCREEN_WIDTH, nedor::SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pictures_digest(int i) {
+    static char text[24];
+    const unsigned char* picture = pictures_draw(i);
+    if (picture == nullptr) return "";
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::size_t at = 0; at + 8 <= pixels.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, picture + at, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
 }
 }
 
