@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages of the named groups, and only those that are missing:
 # on a machine that has them all, nothing is fetched. Needs root (or sudo) only when
 # something is missing.
-#   bash scripts/install-deps.sh [GROUP...]
+#   bash scripts/install-deps.sh [--list] [GROUP...]
+#     --list   prints the packages of the groups, one a line, and installs nothing
 #     build    what every build needs, native and web: compiler, CMake, Ninja, libpng, PCG
 #     play     the desktop game: GLFW, GLEW, OpenGL, EGL, X11 and Mesa's drivers
 #     web      the browser build beyond `build`: Debian's emscripten
@@ -54,7 +55,7 @@ EOF
 )
 
 usage() {
-  echo "usage: bash scripts/install-deps.sh [GROUP...]   groups: ${NEDOR_GROUPS[*]}, or all (the default)"
+  echo "usage: bash scripts/install-deps.sh [--list] [GROUP...]   groups: ${NEDOR_GROUPS[*]}, or all (the default)"
 }
 
 is_group() {
@@ -67,6 +68,11 @@ is_group() {
 
 # The groups asked for, each once, in the order of NEDOR_GROUPS.
 declare -A wanted=()
+list_only=0
+if [ "${1:-}" = --list ]; then
+  list_only=1
+  shift
+fi
 if [ $# -eq 0 ]; then
   set -- all
 fi
@@ -108,6 +114,11 @@ while read -r line; do
     [ -n "${wanted[$group]:-}" ] && packages+=("$package")
   done
 done <<<"$NEDOR_PACKAGES"
+
+if [ "$list_only" -eq 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
