@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "base/heap_policy.h"
+#include "front/heap_policy.h"
 #include "draw/draw_batches.h"
 #include "draw/recording_backend.h"
 #include "hidden_gl.h"

@@ -34,17 +34,23 @@ set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_library})
 set(site_templates ${CMAKE_SOURCE_DIR}/src/web/index.html.in ${CMAKE_SOURCE_DIR}/src/web/service-worker.js.in
     ${CMAKE_SOURCE_DIR}/src/web/manifest.webmanifest.in ${CMAKE_SOURCE_DIR}/src/web/loader.js
     ${CMAKE_SOURCE_DIR}/src/web/sha256_hex.js)
-set(web_icons nedor-192.png nedor-512.png nedor-maskable-192.png nedor-maskable-512.png nedor-touch-180.png)
-list(TRANSFORM web_icons PREPEND ${CMAKE_SOURCE_DIR}/assets/icons/web/ OUTPUT_VARIABLE icon_sources)
-list(TRANSFORM web_icons PREPEND ${NEDOR_SITE}/icons/ OUTPUT_VARIABLE icon_outputs)
+# The web icons are the files the icon tool drew into assets/icons/web; the site build
+# reads their names, and the sky's colour from the game's constants.
+file(GLOB icon_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/web/*.png)
+set(icon_outputs)
+foreach(icon IN LISTS icon_sources)
+  get_filename_component(name ${icon} NAME)
+  list(APPEND icon_outputs ${NEDOR_SITE}/icons/${name})
+endforeach()
+set(constants ${CMAKE_SOURCE_DIR}/src/values/constants.h)
 set(NEDOR_SITE_PAGES ${NEDOR_SITE}/index.html ${NEDOR_SITE}/nedor.html ${NEDOR_SITE}/manifest.webmanifest
     ${NEDOR_SITE}/service-worker.js)
 add_custom_command(
   OUTPUT ${NEDOR_SITE_PAGES} ${icon_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_site.py --site ${NEDOR_SITE}
           --templates ${CMAKE_SOURCE_DIR}/src/web --icons ${CMAKE_SOURCE_DIR}/assets/icons/web
-          --caption ${NEDOR_CAPTION} --version ${PROJECT_VERSION}
-  DEPENDS nedor ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${site_templates} ${icon_sources}
+          --constants ${constants} --caption ${NEDOR_CAPTION} --version ${PROJECT_VERSION}
+  DEPENDS nedor ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${site_templates} ${icon_sources} ${constants}
   COMMENT "Making the site: the page, the one-file game, the manifest and the service worker"
   VERBATIM)
 add_custom_target(nedor_site ALL DEPENDS ${NEDOR_SITE_PAGES} ${icon_outputs})

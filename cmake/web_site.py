@@ -16,7 +16,7 @@ The page's loader (loader.js) and the digest function both the page and the work
 The templates hold @NAME@ placeholders; a placeholder left unfilled, or a program text that
 cannot be put inside a page's script element, stops the build with a line saying so.
 
-    python3 web_site.py --site DIR --templates DIR --icons DIR --caption TEXT --version V
+    python3 web_site.py --site DIR --templates DIR --icons DIR --constants FILE --caption TEXT --version V
 """
 
 import argparse
@@ -28,10 +28,10 @@ import re
 import shutil
 import sys
 
-ICONS = ["nedor-192.png", "nedor-512.png", "nedor-maskable-192.png", "nedor-maskable-512.png",
-         "nedor-touch-180.png"]
-# The sky's top colour, where the game's background starts (0.2, 0.3, 0.5).
-THEME_COLOUR = "#334c80"
+# The web icons, by their names (the icon tool, tools/icon, draws them): nedor-SIZE.png for
+# any use, nedor-maskable-SIZE.png for a phone's mask, nedor-touch-SIZE.png for the home
+# screens that take the page's touch icon.
+ICON_NAME = re.compile(r"^nedor-(?:(maskable|touch)-)?(\d+)\.png$")
 
 
 class SiteError(Exception):
@@ -60,6 +60,33 @@ def write(path, data):
         f.write(data if isinstance(data, bytes) else data.encode())
 
 
+def sky_colour(constants):
+    """The sky's top colour (SKY_TOP in values/constants.h) as #rrggbb, each channel the
+    8-bit step nearest its decimal value (half to even)."""
+    text = read(constants).decode()
+    found = re.search(r"constexpr color SKY_TOP\{([0-9.]+)f?, ([0-9.]+)f?, ([0-9.]+)f?\}", text)
+    if not found:
+        raise SiteError("%s does not define SKY_TOP as three numbers" % constants)
+    return "#" + "".join("%02x" % round(float(c) * 255) for c in found.groups())
+
+
+def icons_in(folder):
+    """The icons of the folder, each (name, purpose, size), purpose any, maskable or touch."""
+    try:
+        names = sorted(os.listdir(folder))
+    except OSError as e:
+        raise SiteError("cannot list the icons in %s: %s" % (folder, e.strerror))
+    icons = []
+    for name in names:
+        found = ICON_NAME.match(name)
+        if not found:
+            raise SiteError("%s in %s is not an icon's name (nedor-[maskable-|touch-]SIZE.png)" % (name, folder))
+        icons.append((name, found.group(1) or "any", int(found.group(2))))
+    if not any(p == "any" for _, p, _ in icons) or not any(p == "touch" for _, p, _ in icons):
+        raise SiteError("%s holds no icon for any use or no touch icon" % folder)
+    return icons
+
+
 def pin(name, kind, data):
     return {"name": name, "kind": kind, "size": len(data), "sha256": hashlib.sha256(data).hexdigest()}
 
@@ -82,6 +109,7 @@ def main():
     parser.add_argument("--site", required=True, help="the site folder, holding nedor.js and nedor.wasm")
     parser.add_argument("--templates", required=True, help="the folder of the page, worker and manifest templates")
     parser.add_argument("--icons", required=True, help="the folder of the web icons")
+    parser.add_argument("--constants", required=True, help="the game's constants (values/constants.h), for the sky")
     parser.add_argument("--caption", required=True, help="the page's title")
     parser.add_argument("--version", required=True, help="the game's version")
     args = parser.parse_args()
@@ -92,18 +120,22 @@ def main():
     sha256_hex = script_text("sha256_hex.js", read(os.path.join(args.templates, "sha256_hex.js")))
     loader = script_text("loader.js", read(os.path.join(args.templates, "loader.js")))
     files = {"js": pin("nedor.js", "js", program), "wasm": pin("nedor.wasm", "wasm", wasm)}
+    theme = sky_colour(args.constants)
+    icons = icons_in(args.icons)
 
     def page_of(links, embedded, one_file):
         return fill(page_template, {
-            "CAPTION": args.caption, "THEME_COLOUR": THEME_COLOUR, "LINKS": links, "EMBEDDED": embedded,
+            "CAPTION": args.caption, "THEME_COLOUR": theme, "LINKS": links, "EMBEDDED": embedded,
             "SHA256_HEX": sha256_hex, "LOADER": loader,
             "PAGE": json.dumps({"oneFile": one_file, "serviceWorker": "" if one_file else "service-worker.js",
                                 "files": files})})
 
+    smallest = min((size, name) for name, purpose, size in icons if purpose == "any")[1]
+    touch = next(name for name, purpose, _ in icons if purpose == "touch")
     page = page_of("\n".join([
         '<link rel="manifest" href="manifest.webmanifest">',
-        '<link rel="icon" href="icons/nedor-192.png">',
-        '<link rel="apple-touch-icon" href="icons/nedor-touch-180.png">']), "", False)
+        '<link rel="icon" href="icons/%s">' % smallest,
+        '<link rel="apple-touch-icon" href="icons/%s">' % touch]), "", False)
     write(os.path.join(args.site, "index.html"), page)
 
     # The one-file game: no manifest, worker or icon files, which a page opened from disk
@@ -113,8 +145,10 @@ def main():
         '<script type="application/octet-stream" id="nedor-wasm">%s</script>' % base64.b64encode(wasm).decode()])
     write(os.path.join(args.site, "nedor.html"), page_of('<link rel="icon" href="data:,">', embedded, True))
 
+    manifest_icons = [{"src": "icons/" + name, "sizes": "%dx%d" % (size, size), "type": "image/png",
+                       "purpose": purpose} for name, purpose, size in icons if purpose != "touch"]
     manifest = fill(read(os.path.join(args.templates, "manifest.webmanifest.in")).decode(),
-                    {"THEME_COLOUR": THEME_COLOUR})
+                    {"THEME_COLOUR": theme, "ICONS": json.dumps(manifest_icons, indent=4).replace("\n", "\n  ")})
     try:
         json.loads(manifest)
     except ValueError as e:
@@ -126,7 +160,7 @@ def main():
     os.makedirs(os.path.join(args.site, "icons"), exist_ok=True)
     kept = [pin("index.html", "page", page.encode()), pin("nedor.js", "code", program),
             pin("nedor.wasm", "code", wasm), pin("manifest.webmanifest", "asset", manifest.encode())]
-    for icon in ICONS:
+    for icon, _, _ in icons:
         data = read(os.path.join(args.icons, icon))
         shutil.copyfile(os.path.join(args.icons, icon), os.path.join(args.site, "icons", icon))
         kept.append(pin("icons/" + icon, "asset", data))

@@ -15,13 +15,10 @@ namespace nedor {
 
 namespace {
 
-constexpr color kSkyTop{0.2f, 0.3f, 0.5f};
-constexpr color kSkyBottom{0.4f, 0.7f, 0.9f};
-
 void draw_background(draw_api& gl) {
     gl.set_blend(blend_mode::off);
     gl.use_light_program(false);
-    draw_gradient_quad(gl, kSkyTop, kSkyBottom, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 1, 1, 0);
+    draw_gradient_quad(gl, SKY_TOP, SKY_BOTTOM, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 1, 1, 0);
 }
 
 void empty_grid(game_state& gs) {

@@ -280,10 +280,10 @@ bool setup_graphics(gl_resources& out, std::string& error) {
         make_texture(pixmap, out.glyph_texture, GL_RGBA8, GL_CLAMP_TO_BORDER);
     glyphs();  // the glyph boundary tables
 
-    // The clear colour the start-up leaves: the background's top colour. No frame of the
-    // scene clears with it; the bars beside a scene letterboxed in a window of another shape
-    // are cleared with it.
-    glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
+    // The clear colour the start-up leaves: the sky's top colour. No frame of the scene
+    // clears with it; the bars beside a scene letterboxed in a window of another shape are
+    // cleared with it.
+    glClearColor(SKY_TOP.r, SKY_TOP.g, SKY_TOP.b, 1.0f);
 
     if (const GLenum code = glGetError(); code != GL_NO_ERROR) {
         char hex[16];

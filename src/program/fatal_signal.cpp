@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/fatal_signal_line.h"
+#include "front/fatal_signal_line.h"
 
 namespace nedor {
 

@@ -1,6 +1,6 @@
 // A fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) ends the program with one line
 // of ours on stderr that names the signal and, where the faulting code is the OpenGL
-// driver's, says that the driver failed (base/fatal_signal_line.h); then the signal ends
+// driver's, says that the driver failed (front/fatal_signal_line.h); then the signal ends
 // the process as it would have without us (the default action is restored and the signal
 // raised again), so the exit status and any core dump are the usual ones. Only signals
 // whose action is still the default are taken: handlers installed before ours (the

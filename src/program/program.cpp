@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/frame_input.h"
-#include "base/frame_pacer.h"
-#include "base/heap_policy.h"
+#include "front/frame_pacer.h"
+#include "front/heap_policy.h"
 #include "game/game_driver.h"
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"

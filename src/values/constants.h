@@ -26,4 +26,10 @@ constexpr color BLUE{0.1f, 0.2f, 1};
 constexpr color PURPLE{0.6f, 0.2f, 1};
 constexpr color DARK_RED{0.4f, 0.1f, 0.1f};
 
+// The sky behind everything, from the top of the scene to the bottom. Its top colour is
+// also what the bars beside a scene in a window of another shape are cleared with, and
+// the page's theme colour (cmake/web_site.py reads it from here).
+constexpr color SKY_TOP{0.2f, 0.3f, 0.5f};
+constexpr color SKY_BOTTOM{0.4f, 0.7f, 0.9f};
+
 }  // namespace nedor

@@ -23,7 +23,7 @@ EMSCRIPTEN_KEEPALIVE int nedor_title_mode() { return the_game ? the_game->driver
 EMSCRIPTEN_KEEPALIVE int nedor_tile_count() {
     return the_game ? static_cast<int>(the_game->driver.state().tile_list.count()) : 0;
 }
-// The most pixels the backing store may hold now (base/frame_budget.h).
+// The most pixels the backing store may hold now (front/frame_budget.h).
 EMSCRIPTEN_KEEPALIVE long nedor_pixel_ceiling() { return the_game ? the_game->budget.ceiling() : 0; }
 
 // The ceiling back at its highest and held there, whatever the frames' times: for the

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/frame_budget.h"
-#include "base/step_pacer.h"
+#include "front/frame_budget.h"
+#include "front/step_pacer.h"
 #include "game/game_driver.h"
 #include "game/replay.h"
 #include "values/constants.h"

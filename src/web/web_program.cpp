@@ -1,6 +1,6 @@
 // The game in a browser tab: the game driver (game/game_driver.h), stepped by the tab's
 // animation frames. Each animation frame runs the rule steps that are due
-// (base/step_pacer.h: 60 a second whatever the display's rate, slow frames kept to real
+// (front/step_pacer.h: 60 a second whatever the display's rate, slow frames kept to real
 // time up to a cap) and brings the picture the driver hands out to the canvas. A still
 // game stops the animation frames altogether until a press or a change of the canvas
 // wakes it, so a board at rest in an open tab costs nothing at all. A page hidden or
@@ -13,8 +13,8 @@
 //
 // The canvas: the page lays it out at the largest 3:4 size the browser window holds; its
 // backing store is that size times the device pixel ratio under a ceiling
-// (base/backing_store.h), which comes down while frames stay over budget and goes back up
-// when there is room (base/frame_budget.h); it is set again when the window's size, the
+// (front/backing_store.h), which comes down while frames stay over budget and goes back up
+// when there is room (front/frame_budget.h); it is set again when the window's size, the
 // screen's density or the ceiling changes, and the picture is drawn again in the same
 // animation frame.
 //
@@ -34,7 +34,7 @@
 #include <memory>
 #include <string>
 
-#include "base/backing_store.h"
+#include "front/backing_store.h"
 #include "base/frame_input.h"
 #include "web/web_game.h"
 #include "web/web_program.h"

@@ -39,7 +39,7 @@
 #include <cstring>
 #include <thread>
 
-#include "base/frame_pacer.h"
+#include "front/frame_pacer.h"
 #include "values/constants.h"
 
 namespace nedor {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/embedded_data.h"
 #include "draw/light_quads.h"
@@ -219,35 +220,28 @@ TEST_F(graphics_setup, maps_window_pixels_with_y_down) {
     }
 }
 
+// What the check names with one loaded pointer knocked out, as a driver without OpenGL
+// 2.0 would leave it; the pointer is put back after.
+template <class Pointer>
+std::string missing_without(Pointer& pointer) {
+    const Pointer saved = pointer;
+    pointer = nullptr;
+    const char* missing = missing_gl_entry_point();
+    pointer = saved;
+    return missing != nullptr ? missing : "(nothing)";
+}
+
 TEST_F(graphics_setup, names_a_missing_opengl_2_entry_point) {
     ASSERT_NO_FATAL_FAILURE(set_up_graphics());
     EXPECT_EQ(missing_gl_entry_point(), nullptr) << missing_gl_entry_point();
 
-    // Knock out one loaded pointer at a time, as a driver without OpenGL 2.0 would leave it.
-    {
-        const auto saved = __glewLinkProgram;
-        __glewLinkProgram = nullptr;
-        const char* missing = missing_gl_entry_point();
-        __glewLinkProgram = saved;
-        ASSERT_NE(missing, nullptr);
-        EXPECT_STREQ(missing, "glLinkProgram");
-    }
-    {
-        const auto saved = __glewActiveTexture;
-        __glewActiveTexture = nullptr;
-        const char* missing = missing_gl_entry_point();
-        __glewActiveTexture = saved;
-        ASSERT_NE(missing, nullptr);
-        EXPECT_STREQ(missing, "glActiveTexture");
-    }
-    {
-        const auto saved = __glewUniform1f;
-        __glewUniform1f = nullptr;
-        const char* missing = missing_gl_entry_point();
-        __glewUniform1f = saved;
-        ASSERT_NE(missing, nullptr);
-        EXPECT_STREQ(missing, "glUniform1f");
-    }
+    const std::pair<std::string, std::string> cases[] = {
+        {missing_without(__glewLinkProgram), "glLinkProgram"},
+        {missing_without(__glewActiveTexture), "glActiveTexture"},
+        {missing_without(__glewUniform1f), "glUniform1f"},
+    };
+    for (const auto& [named, knocked_out] : cases) EXPECT_EQ(named, knocked_out);
+    EXPECT_EQ(missing_gl_entry_point(), nullptr) << "a pointer was not put back";
 }
 
 TEST(gl_version_check, accepts_desktop_opengl_2_and_later_only) {

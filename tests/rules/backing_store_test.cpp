@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/backing_store.h"
+#include "front/backing_store.h"
 
 namespace nedor {
 namespace {

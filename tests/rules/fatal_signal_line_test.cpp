@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_signal_line.h"
+#include "front/fatal_signal_line.h"
 
 namespace nedor {
 namespace {

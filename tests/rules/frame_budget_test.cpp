@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "base/backing_store.h"
-#include "base/frame_budget.h"
+#include "front/backing_store.h"
+#include "front/frame_budget.h"
 
 namespace nedor {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "base/frame_pacer.h"
+#include "front/frame_pacer.h"
 
 namespace nedor {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/step_pacer.h"
+#include "front/step_pacer.h"
 
 namespace nedor {
 namespace {

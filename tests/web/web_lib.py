@@ -245,6 +245,7 @@ def rebuild(site, folder, mark):
     done = subprocess.run([sys.executable, os.path.join(SOURCE, "cmake", "web_site.py"), "--site", folder,
                            "--templates", os.path.join(SOURCE, "src", "web"),
                            "--icons", os.path.join(SOURCE, "assets", "icons", "web"),
+                           "--constants", os.path.join(SOURCE, "src", "values", "constants.h"),
                            "--caption", CAPTION or "nedOr", "--version", "rebuilt"],
                           capture_output=True, text=True, timeout=120)
     check(done.returncode == 0, "the site could not be made again: %s" % done.stderr)

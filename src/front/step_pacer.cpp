@@ -1,4 +1,4 @@
-#include "base/step_pacer.h"
+#include "front/step_pacer.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 // frame times, so the rules tier checks it.
 #pragma once
 
-#include "base/backing_store.h"
+#include "front/backing_store.h"
 
 namespace nedor {
 

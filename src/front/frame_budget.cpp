@@ -1,4 +1,4 @@
-#include "base/frame_budget.h"
+#include "front/frame_budget.h"
 
 #include <algorithm>
 #include <cmath>

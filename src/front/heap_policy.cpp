@@ -1,4 +1,4 @@
-#include "base/heap_policy.h"
+#include "front/heap_policy.h"
 
 #include <cstdlib>  // brings in the C library's own macros (__GLIBC__)
 

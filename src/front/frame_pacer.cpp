@@ -1,4 +1,4 @@
-#include "base/frame_pacer.h"
+#include "front/frame_pacer.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "base/fatal_signal_line.h"
+#include "front/fatal_signal_line.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "base/backing_store.h"
+#include "front/backing_store.h"
 
 #include <algorithm>
 #include <cmath>
