@@ -66,7 +66,7 @@ void draw_text(draw_api& gl, std::string_view text, float x, float y, float scal
     }
 
     const float top = y;
-    const float bottom = y + 53 * scale;
+    const float bottom = y + GLYPH_STRIP_HEIGHT * scale;
     lay_out(g, text, x, scale, [&](float left, float right, float u0, float u1) {
         gl.begin_quads();
         gl.tex_coord(u0, 0);

@@ -45,8 +45,9 @@ frame_outcome run_frame(game_state& gs, const frame_input& in, draw_api& gl) {
     board_steps(gs, gl);                              // 3 to 7
     rule_steps(gs, gl);                               // 8 to 11
     late_steps(gs, in.clock_ms, gl);                  // 12 to 18
+    // 19, showing the frame, is the front end's, once the frame is drawn.
     frame_outcome outcome;
-    outcome.exit = exit_requested(gs);                // 20 (the program ends after it shows this frame)
+    outcome.exit = exit_requested(gs);                // 20: the program ends after it shows this frame
     return outcome;
 }
 

@@ -26,7 +26,8 @@ struct frame_outcome {
 // spaces its drops.
 void start_game_state(game_state& gs, std::uint32_t clock_ms);
 
-// The whole frame: the input taken in, steps 1 to 18, the exit test.
+// The whole frame: the input taken in, steps 1 to 18, and the exit test, step 20 (step 19,
+// showing the frame, is the front end's).
 frame_outcome run_frame(game_state& gs, const frame_input& in, draw_api& gl);
 
 // The game-over condition of step 17: no group left, and no refill under way or owed by a

@@ -1,7 +1,7 @@
-// The HUD. The level meter's fill eases toward level_points / level_goal by a tenth of
-// the gap per frame, shrinks by 5 % in every frame where no group can be clicked and
-// fades out below 0.05; the level-up flash fades by 2 % per frame and, when it dies out,
-// restarts the drop spawner. The easing comes before the meter is drawn and the flash's
+// The HUD. The level meter's fill eases toward level_points / level_goal, shrinks in
+// every frame where no group can be clicked and fades out below a floor; the level-up
+// flash fades every frame and, when it dies out, restarts the drop spawner (the rates
+// below). The easing comes before the meter is drawn and the flash's
 // fade after it, so the meter shows the eased fill and the flash as it stood. The side
 // lights and the warm glow come after the vanishing tiles; the glow is drawn with no
 // programme and leaves none current. The score sits centred on the score line, the level
@@ -20,9 +20,15 @@ namespace {
 constexpr color kGlowTop{0.8f, 0.7f, 0.5f};
 constexpr color kGlowBottom{0.4f, 0.2f, 0.1f};
 
+constexpr float kMeterEasing = 0.1f;     // of the gap to the real progress, closed a frame
+constexpr float kMeterKept = 0.95f;      // of the fill, kept a frame while no group is left
+constexpr float kMeterFadeFrom = 0.05f;  // the fill below which it fades out, then
+constexpr float kFlashKept = 0.98f;      // of the level-up flash, kept a frame
+constexpr float kFlashGone = 0.001f;     // the flash below which it is over
+
 // One easing step of the shown fill toward the real progress.
 void ease_meter(game_state& gs) {
-    gs.meter_fill = gs.meter_fill + (gs.level_points * (1.0f / gs.level_goal) - gs.meter_fill) * 0.1f;
+    gs.meter_fill = gs.meter_fill + (gs.level_points * (1.0f / gs.level_goal) - gs.meter_fill) * kMeterEasing;
 }
 
 }  // namespace
@@ -32,7 +38,7 @@ void ease_meter_fill(game_state& gs) {
         if (!gs.no_moves) {
             ease_meter(gs);
         } else {
-            gs.meter_fill = gs.meter_fill * 0.95f;
+            gs.meter_fill = gs.meter_fill * kMeterKept;
         }
     } else {
         gs.meter_fill = 0;
@@ -53,7 +59,7 @@ void draw_level_meter(const game_state& gs, draw_api& gl) {
         const int next = gs.level == LEVEL_COUNT ? 1 : gs.level + 1;
         const color& k = palette[level_color_to[next]];
         gl.color(k.r, k.g, k.b, 0.9f);
-        if (gs.no_moves && gs.meter_fill < 0.05f) gl.color(k.r, k.g, k.b, gs.meter_fill / 0.05f);
+        if (gs.no_moves && gs.meter_fill < kMeterFadeFrom) gl.color(k.r, k.g, k.b, gs.meter_fill / kMeterFadeFrom);
         draw_meter_fill(gl, gs.meter_fill);
     }
 
@@ -70,8 +76,8 @@ void draw_level_meter(const game_state& gs, draw_api& gl) {
 void fade_level_flash(game_state& gs) {
     if (gs.level_flash == 0) return;
     ease_meter(gs);  // the fill's second easing step in a flash frame, whatever the board
-    gs.level_flash = gs.level_flash * 0.98f;
-    if (gs.level_flash < 0.001f) {
+    gs.level_flash = gs.level_flash * kFlashKept;
+    if (gs.level_flash < kFlashGone) {
         gs.level_flash = 0;
         gs.spawn_active = 1;
     }
