@@ -23,8 +23,16 @@ def body(recorder, soak):
     with tempfile.TemporaryDirectory() as folder:
         record = os.path.join(folder, "game.record")
         play_recorded_game(recorder, record, rng, clicks=10)
-        frames = sum(1 for _ in open(record)) - 1
-        check(frames > 300, "only %d frames recorded" % frames)
+        with open(record) as f:
+            inputs = [line.split() for line in f.read().splitlines()[1:]]
+        frames = len(inputs)
+        # Every press the player made, each at a step of its own, and the Escape that ended
+        # the game in the last frame (however many frames a loaded machine drew meanwhile).
+        presses = sum(int(i[0]) for i in inputs)
+        check(presses == 11 and all(int(i[0]) <= 1 for i in inputs),
+              "the record holds %d presses, not the 11 made, one a step" % presses)
+        check(frames > 100 and int(inputs[-1][3]) == 1, "the record of %d frames does not end with the Escape"
+              % frames)
         done = subprocess.run([soak, "--replay", record], capture_output=True, text=True, timeout=120)
         check(done.returncode == 0 and "every state as recorded" in done.stdout and "to the exit" in done.stdout,
               "the replay of %d recorded frames failed (%d): %s %s" % (frames, done.returncode, done.stdout, done.stderr))
