@@ -193,13 +193,25 @@ std::size_t fit_quad_indices(std::size_t room, std::size_t quads) {
     return room;
 }
 
-void stream_webgl_buffer(unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+namespace {
+
+void stream(GLenum target, unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
+    glBindBuffer(target, buffer);
     if (bytes > store_bytes) {
         store_bytes = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(store_bytes), nullptr, GL_STREAM_DRAW);
+        glBufferData(target, static_cast<GLsizeiptr>(store_bytes), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+void stream_webgl_buffer(unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
+    stream(GL_ARRAY_BUFFER, buffer, data, bytes, store_bytes);
+}
+
+void stream_webgl_indices(unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
+    stream(GL_ELEMENT_ARRAY_BUFFER, buffer, data, bytes, store_bytes);
 }
 
 void draw_webgl_quads(std::size_t first, std::size_t count) {
@@ -219,6 +231,31 @@ void webgl_presenter::apply(const batch_state& s) {
 
 void webgl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
+    if (shapes_)
+        draw_shapes(frame);
+    else
+        draw_quads(frame);
+}
+
+void webgl_presenter::draw_shapes(const draw_batches& frame) {
+    shape_frame(frame, shaped_);
+    if (shaped_.runs.empty()) return;
+    vertex_falloffs(shaped_, falloffs_);
+    stream_webgl_indices(res_.index_buffer, shaped_.indices.data(), shaped_.indices.size() * sizeof(std::uint32_t),
+                         index_bytes_);
+    stream_webgl_buffer(res_.falloff_buffer, falloffs_.data(), falloffs_.size() * sizeof(float), falloff_bytes_);
+    stream_webgl_buffer(res_.vertex_buffer, shaped_.vertices.data(), shaped_.vertices.size() * sizeof(batch_vertex),
+                        vertex_bytes_);
+    batch_draw d;
+    for (std::size_t run = 0; run < shaped_.runs.size();) {
+        run = next_draw(shaped_.runs, run, d);
+        apply(d.state);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(d.first * sizeof(std::uint32_t)));
+    }
+}
+
+void webgl_presenter::draw_quads(const draw_batches& frame) {
     quads_room_ = fit_quad_indices(quads_room_, frame.vertices.size() / 4);
     vertex_falloffs(frame, falloffs_);
     stream_webgl_buffer(res_.falloff_buffer, falloffs_.data(), falloffs_.size() * sizeof(float), falloff_bytes_);

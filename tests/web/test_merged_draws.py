@@ -2,30 +2,53 @@
 one draw, each vertex bringing its falloff to the light programme (a `flat` attribute). Its
 pictures must be, to the bit, those of the same frames drawn one draw a run with the
 falloff a uniform set between them (per_run_webgl.h), the way the soft-light shader takes
-it: every frame of every scene of the scripted game, both ways in headless Chromium on
-SwiftShader, read back and compared pixel by pixel."""
+it, each quad cut to the same shape: every frame of every scene of the scripted game, both ways in headless Chromium on
+SwiftShader, read back and compared pixel by pixel.
+
+Every third frame is drawn a third way too, with every quad whole as before the lights had
+shapes: the shapes give each pixel the same input up to the rounding of interpolation
+across other triangles, so a pixel may differ by a step of a channel, two where two lights
+overlap, and a frame in a few hundred of its pixels; a light drawn short of its rim, or a
+light missing, differs in thousands."""
 
 from web_lib import Browser, Site, check, run_test
 
 STEP = 1
+WHOLE_STEP = 3  # frames compared with the quads drawn whole
+MOST_OFF_WHOLE = 600  # pixels of a frame that may differ from the quads drawn whole
+LARGEST_WHOLE = 2  # steps of a channel
 
-# Draws frame i one way (1: a draw a run, 0: the game's presenter) and keeps its pixels; a
-# presenter made anew first draws frame 0, so frame i is drawn by one that has drawn.
+# Draws frame i one way (1: a draw a run, 0: the game's presenter, 2: the game's presenter
+# with every quad whole) and keeps its pixels; a presenter made anew first draws frame 0,
+# so frame i is drawn by one that has drawn.
 GRAB = """window.grabWay = function (i, way) {
-  Module._pictures_per_run(way);
+  Module._pictures_way(way);
   Module._pictures_finish(0);
   const at = Module._pictures_draw(i);
   return Module.HEAPU8.slice(at, at + 600 * 800 * 4);
 };
-window.compareWays = function (i) {
-  const perRun = grabWay(i, 1), merged = grabWay(i, 0);
-  let off = 0, largest = 0;
-  for (let p = 0; p < perRun.length; ++p) {
-    const d = Math.abs(perRun[p] - merged[p]);
-    if (d > 0) { ++off; largest = Math.max(largest, d); }
+// Bytes that differ, and by how much at most; pixels that differ.
+window.differ = function (a, b) {
+  let off = 0, largest = 0, pixels = 0;
+  for (let p = 0; p < a.length; p += 4) {
+    let d = 0;
+    for (let c = 0; c < 4; ++c) {
+      const e = Math.abs(a[p + c] - b[p + c]);
+      if (e > 0) ++off;
+      d = Math.max(d, e);
+    }
+    if (d > 0) ++pixels;
+    largest = Math.max(largest, d);
   }
-  return {line: UTF8ToString(Module._pictures_line(i)), off: off, largest: largest,
-          runs: Module._pictures_runs(i), draws: Module._pictures_draws(i)};
+  return {off: off, largest: largest, pixels: pixels};
+};
+window.compareWays = function (i, whole) {
+  const perRun = grabWay(i, 1), merged = grabWay(i, 0);
+  const d = differ(perRun, merged);
+  const r = {line: UTF8ToString(Module._pictures_line(i)), off: d.off, largest: d.largest,
+             runs: Module._pictures_runs(i), draws: Module._pictures_draws(i)};
+  if (whole) r.whole = differ(grabWay(i, 2), merged);
+  return r;
 };"""
 
 
@@ -39,17 +62,35 @@ def body(args):
         page.evaluate(GRAB)
         differing = []
         runs = draws = 0
+        whole = {}  # scene: frames, identical, pixels that differ, the most in a frame, the largest difference
         for i in range(count):
-            r = page.evaluate("compareWays(%d)" % i, timeout=120)
+            r = page.evaluate("compareWays(%d, %s)" % (i, "true" if i % WHOLE_STEP == 0 else "false"), timeout=120)
             runs += r["runs"]
             draws += r["draws"]
             if r["off"] > 0:
                 differing.append("%s: %d bytes differ, by up to %d" % (r["line"], r["off"], r["largest"]))
+            if "whole" in r:
+                w = whole.setdefault(r["line"].split()[0], [0, 0, 0, 0, 0, ""])
+                d = r["whole"]
+                w[0] += 1
+                w[1] += d["pixels"] == 0
+                w[2] += d["pixels"]
+                if d["pixels"] > w[3]:
+                    w[3], w[5] = d["pixels"], r["line"]
+                w[4] = max(w[4], d["largest"])
         check(page.errors() == [], "the picture page reported errors: %s" % page.errors())
     print("%d frames compared both ways, %d differ; %.1f runs a frame drawn in %.1f draws"
           % (count, len(differing), runs / count, draws / count))
     for line in differing[:5]:
         print("  " + line)
+    print("the lights as shapes against the quads whole, every %d frames:" % WHOLE_STEP)
+    for scene, (frames, identical, pixels, most, largest, worst) in whole.items():
+        print("  %-6s %3d frames, %3d identical; %6d pixels differ in all (at most %d in a frame), largest "
+              "difference %d" % (scene, frames, identical, pixels, most, largest))
+    print("  all    %d frames, %d identical" % (sum(w[0] for w in whole.values()), sum(w[1] for w in whole.values())))
+    for scene, (frames, identical, pixels, most, largest, worst) in whole.items():
+        check(most <= MOST_OFF_WHOLE, "%s: %d pixels differ from the quads drawn whole" % (worst, most))
+        check(largest <= LARGEST_WHOLE, "%s: a pixel differs from the quads drawn whole by %d" % (scene, largest))
     check(not differing, "%d frames differ between one draw a run and the merged draws" % len(differing))
     # The comparison means something only where runs were merged.
     check(draws * 5 < runs, "the frames were drawn in %d draws for %d runs: too few merged" % (draws, runs))
