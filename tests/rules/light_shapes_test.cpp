@@ -18,40 +18,13 @@
 #include "draw/light_shapes.h"
 #include "draw/recording_backend.h"
 #include "fragment_count.h"
+#include "light_cases.h"
 #include "scenes.h"
 
 namespace nedor {
 namespace {
 
-using quad = std::vector<batch_vertex>;
-
-batch_state light_state(float falloff, blend_mode blend = blend_mode::normal) {
-    batch_state s;
-    s.light_program = true;
-    s.falloff = falloff;
-    s.blend = blend;
-    return s;
-}
-
-// A quad of `w` x `h` centred on (cx, cy), turned by `degrees`, with texture coordinates
-// from (s0, t0) at its first corner to (s1, t1) at its third, alpha `top` along its first
-// side and `bottom` along its third.
-quad make_quad(float cx, float cy, float w, float h, float degrees, float s0, float t0, float s1, float t1, float top,
-               float bottom) {
-    const double a = degrees * std::acos(-1.0) / 180;
-    const double c = std::cos(a), sn = std::sin(a);
-    const float ox[4] = {-w / 2, w / 2, w / 2, -w / 2}, oy[4] = {-h / 2, -h / 2, h / 2, h / 2};
-    const float s[4] = {s0, s1, s1, s0}, t[4] = {t0, t0, t1, t1};
-    quad q;
-    for (int i = 0; i < 4; ++i)
-        q.push_back({static_cast<float>(cx + ox[i] * c - oy[i] * sn), static_cast<float>(cy + ox[i] * sn + oy[i] * c),
-                     s[i], t[i], 1.0f, 0.5f, 0.25f, i < 2 ? top : bottom});
-    return q;
-}
-
-quad round_light(float cx, float cy, float w, float h, float alpha, float degrees = 0) {
-    return make_quad(cx, cy, w, h, degrees, 0, 0, 1, 1, alpha, alpha);
-}
+using namespace cases;
 
 void as_array(const quad& q, batch_vertex (&out)[4]) { std::copy(q.begin(), q.end(), out); }
 
@@ -74,42 +47,6 @@ void each_shape_pixel(const cut& shape, Pixel pixel) {
     for (std::size_t k = 1; k + 1 < v.size(); ++k)
         fragments::each_covered_pixel(v[0], v[k], v[k + 1], [&](int x, int y) { pixel(x, y, v[0], v[k], v[k + 1]); });
 }
-
-struct shape_case {
-    const char* name;
-    quad q;
-    batch_state state;
-    double most_over_floor;  // the shape's pixels at most this times the floor's (0: not checked)
-};
-
-std::vector<shape_case> shape_cases() {
-    return {
-        {"a tile's body", round_light(300, 400, 60, 60, 1), light_state(0.4321f), 1.12},
-        {"a halo, top colour to black", make_quad(300, 400, 63, 63, 0, 0, 0, 1, 1, 1, 1), light_state(0.1f), 1.12},
-        {"a shadow fading downwards", make_quad(300.5f, 401.25f, 81, 81, 0, 0, 0, 1, 1, 1, 0.1f), light_state(0.7f), 1.12},
-        {"a vanishing tile, large and faint", round_light(250, 380, 420, 420, 0.05f), light_state(0.81f), 1.08},
-        {"a light drawn additively", round_light(123.3f, 456.7f, 90, 90, 0.6f),
-         light_state(0.6f, blend_mode::additive), 1.10},
-        {"a light without blending: the whole circle", round_light(300, 400, 200, 200, 1),
-         light_state(0.5f, blend_mode::off), 1.08},
-        {"no falloff", round_light(300, 400, 200, 200, 1), light_state(0), 1.08},
-        {"a falloff above 1", round_light(300, 400, 300, 300, 1), light_state(1.7f), 1.08},
-        {"a stretched light (the side light)", round_light(541, 390, 10, 680, 1), light_state(0.95f), 0},
-        {"a wide light", round_light(300, 400, 500, 120, 0.8f), light_state(0.3f), 1.10},
-        {"a light turned by 30 degrees", round_light(300, 400, 160, 90, 1, 30), light_state(0.4f), 1.10},
-        {"a light turned by 45 degrees", round_light(300, 400, 200, 200, 1, 45), light_state(0.2f), 1.10},
-        {"a mirrored texture (the meter's bulb)", make_quad(550, 60, 60, 54, 0, 1, 0, 0, 0.91f, 0.333f, 0.333f),
-         light_state(0.8f), 0},
-        {"a motion streak: half a light fading to its tail", make_quad(300, 430, 60, 60, 0, 0, 0.5f, 1, 1, 0.65f, 0),
-         light_state(0.1f), 1.15},
-        {"a bar: the texture held at 0.5 across", make_quad(550, 400, 30, 600, 0, 0, 0.5f, 1, 0.5f, 0.5f, 0.5f),
-         light_state(0.8f), 1.10},
-        {"a light half off the screen", round_light(10, 790, 300, 300, 1), light_state(0.4f), 1.10},
-        {"a small light", round_light(300.3f, 400.6f, 9, 9, 1), light_state(0.4321f), 0},
-    };
-}
-
-void PrintTo(const shape_case& c, std::ostream* os) { *os << c.name; }
 
 class LightShape : public testing::TestWithParam<shape_case> {};
 
@@ -161,12 +98,7 @@ TEST_P(LightShape, EachPixelGetsTheInputTheQuadGaveIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Quads, LightShape, testing::ValuesIn(shape_cases()),
-                         [](const testing::TestParamInfo<shape_case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const auto& info) { return cases::test_name(info.param); });
 
 TEST(LightShape, WhatCannotBeCutIsSentAsItIs) {
     struct as_is_case {
@@ -184,7 +116,7 @@ TEST(LightShape, WhatCannotBeCutIsSentAsItIs) {
     plain.blend = blend_mode::additive;
     batch_state text = plain;
     text.glyph_texture = true;
-    const as_is_case cases[] = {
+    const as_is_case table[] = {
         {"no parallelogram", skewed, light_state(0.4f), kLightSides},
         {"a colour that is not affine", uneven_colour, light_state(0.4f), kLightSides},
         {"without the light programme", make_quad(300, 400, 600, 800, 0, 0, 0, 1, 1, 0.3f, 0), plain, kLightSides},
@@ -193,7 +125,7 @@ TEST(LightShape, WhatCannotBeCutIsSentAsItIs) {
         {"the middle of a light, all of it lit", make_quad(300, 400, 40, 40, 0, 0.3f, 0.3f, 0.7f, 0.7f, 1, 1),
          light_state(0.1f), kLightSides},
     };
-    for (const as_is_case& c : cases) {
+    for (const as_is_case& c : table) {
         SCOPED_TRACE(c.name);
         const cut shape = shape_of(c.q, c.state, c.sides);
         ASSERT_EQ(shape.corners.size(), 4u);
@@ -202,12 +134,12 @@ TEST(LightShape, WhatCannotBeCutIsSentAsItIs) {
 }
 
 TEST(LightShape, ALightThatCanChangeNoPixelSendsNothing) {
-    const shape_case cases[] = {
+    const shape_case table[] = {
         {"fainter than half a step", round_light(300, 400, 100, 100, 0.4f / 255), light_state(0.4f), 0},
         {"a falloff so wide the light never reaches the step", round_light(300, 400, 100, 100, 1),
          light_state(100.0f), 0},
     };
-    for (const shape_case& c : cases) {
+    for (const shape_case& c : table) {
         SCOPED_TRACE(c.name);
         batch_vertex q[4];
         as_array(c.q, q);
@@ -218,12 +150,45 @@ TEST(LightShape, ALightThatCanChangeNoPixelSendsNothing) {
     }
 }
 
+// A cut adds triangles, and a triangle costs the renderer fragments' worth of work: a
+// light is cut only where it saves more fragments than its added triangles cost.
+TEST(LightShape, ALightIsCutOnlyWhereItSavesMoreThanItsTrianglesCost) {
+    struct cost_case {
+        const char* name;
+        quad q;
+        float fragments_a_triangle;
+        bool cut;
+    };
+    const cost_case table[] = {
+        {"a tile's body at the game's figure", round_light(300, 400, 57, 57, 1), kFragmentsATriangle, false},
+        {"a tile's body when triangles are free", round_light(300, 400, 57, 57, 1), 0, true},
+        {"a large light at the game's figure", round_light(300, 400, 300, 300, 1), kFragmentsATriangle, true},
+        {"a large light when triangles cost more than it saves", round_light(300, 400, 300, 300, 1), 1e6f, false},
+    };
+    for (const cost_case& c : table) {
+        SCOPED_TRACE(c.name);
+        batch_vertex in[4];
+        as_array(c.q, in);
+        batch_vertex out[kMostShapeCorners];
+        const int n = shape_quad(in, light_state(0.4321f), kLightSides, c.fragments_a_triangle, out);
+        const bool whole = n == 4 && std::equal(in, in + 4, out);
+        EXPECT_EQ(!whole, c.cut);
+        if (!whole) {
+            // What it saves, in pixels, against what its triangles cost.
+            std::int64_t before = fragments::covered(in[0], in[1], in[3]) + fragments::covered(in[1], in[2], in[3]);
+            std::int64_t after = 0;
+            for (int k = 1; k + 1 < n; ++k) after += fragments::covered(out[0], out[k], out[k + 1]);
+            EXPECT_GT(static_cast<double>(before - after), c.fragments_a_triangle * (n - 4));
+        }
+    }
+}
+
 TEST(LightReach, TheLightIsAtTheFaintestAlphaAtItsReach) {
     struct reach_case {
         float falloff, peak;
     };
-    const reach_case cases[] = {{0.1f, 1}, {0.4321f, 1}, {0.7f, 0.1f}, {0.95f, 0.333f}, {0, 1}, {1.5f, 1}, {0.8f, 0.02f}};
-    for (const reach_case& c : cases) {
+    const reach_case table[] = {{0.1f, 1}, {0.4321f, 1}, {0.7f, 0.1f}, {0.95f, 0.333f}, {0, 1}, {1.5f, 1}, {0.8f, 0.02f}};
+    for (const reach_case& c : table) {
         SCOPED_TRACE(testing::Message() << "falloff " << c.falloff << ", peak " << c.peak);
         const double reach = light_reach(c.falloff, c.peak, kFaintestAlpha);
         ASSERT_GT(reach, 0);
