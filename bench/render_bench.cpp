@@ -18,13 +18,17 @@
 // program). Per scene and way: median, 95th percentile and worst milliseconds per frame,
 // frames over the 16.7 ms of a 60 Hz frame (per pass over the scene), the processor time
 // of the whole process per frame (the renderer's threads included), and for the batched
-// ways the draws and falloff changes per frame. Summary tables follow the benchmark's own.
+// ways the draws and falloff changes per frame. Summary tables follow the benchmark's own,
+// and a last one for the figure the presenters cut a light by (kFragmentsATriangle):
+// frames of about 2.4 million pixels of tile-like lights of one size each, drawn whole
+// and cut to their octagons, the processor time a frame of each.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -33,8 +37,10 @@
 
 #include "base/heap_policy.h"
 #include "draw/draw_batches.h"
+#include "draw/light_quads.h"
 #include "draw/light_shapes.h"
 #include "draw/recording_backend.h"
+#include "fragment_count.h"
 #include "hidden_gl.h"
 #include "opengl/gl_backend.h"
 #include "opengl/gl_presenter.h"
@@ -227,6 +233,51 @@ void print_summary(const std::vector<scenes::scene>& all) {
     }
 }
 
+// Lights of one size, whole and cut, in frames of about the same pixels: what a cut costs
+// against what it saves, by the size of the light.
+void print_light_sizes() {
+    std::printf("\nLights of one size over the background, about 2.4 million of their pixels a frame: processor ms a "
+                "frame (median of 25), whole and every light cut to its octagon, and the fragments a triangle "
+                "added costs, in fragments at the frame's average cost of one\n");
+    std::printf("%6s %7s %12s %12s %8s %14s\n", "size", "lights", "whole", "cut", "cut/whole", "a triangle");
+    gl_presenter presenter(g_resources);
+    batching_backend batcher;
+    draw_batches batches;
+    shaped_frame whole, cut;
+    for (const float size : {40.0f, 57.0f, 80.0f, 120.0f, 200.0f, 400.0f}) {
+        recording_backend rec;
+        rec.set_blend(blend_mode::off);
+        rec.use_light_program(false);
+        draw_gradient_quad(rec, {0.2f, 0.3f, 0.5f}, {0.4f, 0.7f, 0.9f}, 0, 0, 600, 800, 1, 1, 0);
+        rec.set_blend(blend_mode::normal);
+        rec.use_light_program(true);
+        rec.set_falloff(0.4321f);
+        const int count = static_cast<int>(2.4e6f / (size * size));
+        for (int i = 0; i < count; ++i)  // spread over the window, off the pixel grid
+            draw_gradient_quad(rec, {0.9f, 0.5f, 0.2f}, {0.3f, 0.2f, 0.1f}, std::fmod(37.31f * i, 600 - size),
+                               std::fmod(53.7f * i + 0.37f * i * i, 800 - size), size, size, 1, 1, 0);
+        batcher.begin_frame(batches);
+        replay(rec.calls(), batcher);
+        shape_frame(batches, whole, 0);
+        shape_frame(batches, cut, kLightSides, 0);
+        std::vector<double> ms[2];
+        for (int k = 0; k < 50; ++k) {
+            const double c0 = process_cpu_ms();
+            presenter.draw_shaped(k % 2 == 0 ? whole : cut);
+            glFinish();
+            ms[k % 2].push_back(process_cpu_ms() - c0);
+        }
+        const double w = percentile(ms[0], 0.5), c = percentile(ms[1], 0.5);
+        // A triangle's cost in fragments of the whole frame's average cost: what the cut
+        // saved, in fragments, plus what it cost over that, for each triangle it added.
+        const double drawn = static_cast<double>(fragments::of_shapes(whole));
+        const double saved = drawn - static_cast<double>(fragments::of_shapes(cut));
+        const double added = static_cast<double>(cut.indices.size() - whole.indices.size()) / 3;
+        std::printf("%6.0f %7d %9.2f ms %9.2f ms %8.3f %14.0f\n", static_cast<double>(size), count, w, c, c / w,
+                    (saved + (c - w) / (w / drawn)) / added);
+    }
+}
+
 }  // namespace
 }  // namespace nedor
 
@@ -266,6 +317,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     print_summary(all);
+    print_light_sizes();
     glfwTerminate();
     return 0;
 }
