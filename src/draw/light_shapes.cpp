@@ -264,6 +264,7 @@ void shaped_frame::clear() {
     vertices.clear();
     indices.clear();
     runs.clear();
+    quads_cut = 0;
 }
 
 void shape_frame(const draw_batches& in, shaped_frame& out, int sides, float fragments_a_triangle) {
@@ -278,6 +279,7 @@ void shape_frame(const draw_batches& in, shaped_frame& out, int sides, float fra
         for (std::uint32_t v = run.first; v < run.first + run.count; v += 4) {
             std::copy(in.vertices.begin() + v, in.vertices.begin() + v + 4, quad);
             const int n = shape(quad, run.state, sides, fragments_a_triangle, corners, &memo);
+            if (n != 4 || !std::equal(corners, corners + 4, quad)) ++out.quads_cut;
             const auto base = static_cast<std::uint32_t>(out.vertices.size());
             out.vertices.insert(out.vertices.end(), corners, corners + n);
             if (n == 4) {

@@ -67,6 +67,7 @@ struct shaped_frame {
     std::vector<batch_vertex> vertices;
     std::vector<std::uint32_t> indices;  // three a triangle
     std::vector<batch_run> runs;         // `first` and `count` in indices
+    std::uint32_t quads_cut = 0;         // quads not sent as they are (cut, or with nothing to show)
     void clear();
 };
 

@@ -59,12 +59,13 @@ void gl_presenter::apply(const batch_state& s) {
 
 void gl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
-    if (shapes_) {
-        shape_frame(frame, shaped_);
+    // A frame whose every quad is sent as it is goes as quads, as before the lights had
+    // shapes: the same draws and the same pictures.
+    if (shapes_) shape_frame(frame, shaped_);
+    if (shapes_ && shaped_.quads_cut > 0)
         draw_shaped(shaped_);
-    } else {
+    else
         draw_quads(frame);
-    }
 }
 
 void gl_presenter::draw_quads(const draw_batches& frame) {

@@ -1,14 +1,16 @@
 // gl_presenter: draws a frame's batches with OpenGL 2.0, one draw per run, switching
 // programme, falloff, blending and the glyph texture only where a run needs another than
 // the last run left (draw/state_changes.h, as the WebGL presenter does). Each quad is sent
-// as the part of it that can change a pixel (draw/light_shapes.h): a round light as a
-// polygon around its circle, a quad that loses nothing as the two triangles OpenGL makes
-// of it. The frame's vertices and triangles are streamed into one vertex buffer and one
-// index buffer (OpenGL 1.5), which the driver copies once a frame into storage it keeps.
+// as the part of it that can change a pixel where that pays (draw/light_shapes.h): a large
+// round light as a polygon around its circle, any other quad as the two triangles OpenGL
+// makes of it; the frame's vertices and triangles are streamed into one vertex buffer and
+// one index buffer (OpenGL 1.5), which the driver copies once a frame into storage it
+// keeps. A frame in which no light is cut goes as quads, one glDrawArrays of quads a run
+// from the vertex buffer, as the game drew before its lights had shapes: the same draws
+// and the same pictures.
 //
-// A presenter made with `shapes` false draws every quad whole, one glDrawArrays of quads
-// a run, as the game drew before its lights had shapes: the benchmarks draw the two side
-// by side.
+// A presenter made with `shapes` false draws every frame so: the benchmarks draw the two
+// side by side.
 #pragma once
 
 #include <cstddef>

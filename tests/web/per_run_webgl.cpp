@@ -57,14 +57,13 @@ void per_run_webgl::apply(const batch_state& s) {
 void per_run_webgl::draw(const draw_batches& frame) {
     shape_frame(frame, shaped_);
     if (shaped_.runs.empty()) return;
-    stream_webgl_indices(res_.index_buffer, shaped_.indices.data(), shaped_.indices.size() * sizeof(std::uint32_t),
+    stream_webgl_indices(res_.shape_index_buffer, shaped_.indices.data(), shaped_.indices.size() * sizeof(std::uint32_t),
                          index_bytes_);
     stream_webgl_buffer(res_.vertex_buffer, shaped_.vertices.data(), shaped_.vertices.size() * sizeof(batch_vertex),
                         vertex_bytes_);
     for (const batch_run& run : shaped_.runs) {
         apply(run.state);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(run.first * sizeof(std::uint32_t)));
+        draw_webgl_triangles(run.first, run.count);
     }
 }
 
