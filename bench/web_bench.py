@@ -7,9 +7,11 @@
              rest, big clear, ...), drawn and waited for, by the WebGL 2 presenter in
              headless Chromium on SwiftShader and by the desktop presenter on llvmpipe
              (nedor_scene_pictures --time), each two ways: every quad whole (before) and
-             each cut to the part that can change a pixel, the game's way (after); passes
-             interleaved: median and p95 of each, the ratios after / before, and the
-             ratio of the browser's median to the desktop's;
+             each cut to the part that can change a pixel where that pays, the game's
+             way (after); in each pass the desktop's frames both ways in turn, then each
+             scene in the browser one way and the other, the two taking turns at going
+             first: median and p95 of each, the ratios after / before, and the ratio of
+             the browser's median to the desktop's;
   the page   the page's main-thread busy time per second of the real game, on the title
              screen (a picture every frame) and with a board at rest (a still game: the
              animation frames stop);
@@ -85,29 +87,32 @@ def drawing(pictures_site, native_build, passes):
         count = page.evaluate("Module._pictures_prepare(1)", timeout=300)
         scenes = [page.evaluate("UTF8ToString(Module._pictures_line(%d))" % i).split()[0] for i in range(count)]
 
-        def browser_pass(way):
-            # A presenter made anew makes its buffers' stores for its first frame: that
-            # frame is drawn before the timed ones.
-            page.evaluate("Module._pictures_way(%d); timeFrame(0, 1)" % way)
-            ms = page.evaluate("(() => { const out = []; for (let i = 0; i < %d; ++i) out.push(timeFrame(i, 1)[0]);"
-                               " return out; })()" % count, timeout=600)
-            for scene, t in zip(scenes, ms):
-                web[way][scene].append(t)
+        by_scene = {s: [i for i in range(count) if scenes[i] == s] for s in SCENES}
+
+        def browser_scene(way, scene):
+            # A presenter made anew makes its buffers' stores for its first frame: the
+            # scene's first frame is drawn once before the timed ones.
+            frames = by_scene[scene]
+            page.evaluate("Module._pictures_way(%d); timeFrame(%d, 1)" % (way, frames[0]))
+            ms = page.evaluate("[%s].map(i => timeFrame(i, 1)[0])" % ",".join(map(str, frames)), timeout=600)
+            web[way][scene].extend(ms)
 
         for way in (2, 0):  # warm-up: each way's states compiled once
             page.evaluate("Module._pictures_way(%d); for (let i = 0; i < %d; ++i) timeFrame(i, 1)" % (way, count),
                           timeout=600)
         for n in range(passes):
-            # One pass of each in turn, so all see the same load on the machine; the two
-            # browser ways take turns at going first (the desktop's alternate frame by frame).
+            # One pass of each in turn, so all see the same load on the machine: the
+            # desktop's (its two ways alternate frame by frame), then each scene drawn both
+            # ways in the browser, the two taking turns at going first.
             done = subprocess.run([native_program, "--time", "1"], capture_output=True, text=True, timeout=900)
             if done.returncode != 0:
                 sys.exit("web_bench: %s failed: %s" % (native_program, done.stderr.strip()))
             for line in done.stdout.splitlines():
                 scene, way, ms = line.split()
                 native[way][scene].append(float(ms))
-            for way in ((2, 0) if n % 2 == 0 else (0, 2)):
-                browser_pass(way)
+            for k, scene in enumerate(s for s in SCENES if by_scene[s]):
+                for way in ((2, 0) if (n + k) % 2 == 0 else (0, 2)):
+                    browser_scene(way, scene)
         page.evaluate("Module._pictures_way(0)")
     print("## Drawing: ms per frame, every frame of each scene drawn and waited for, %d passes" % passes)
     print("before: every quad whole; after: each cut to the part of it that can change a pixel, the game's way.")
