@@ -1,6 +1,7 @@
-// light_shapes: what the presenters send for a frame's quads, each cut down to the part
-// of it that can change a pixel. On a renderer without a GPU a frame costs its fragments,
-// and a round light's corners and faint rim are fragments that change nothing.
+// light_shapes: what the presenters send for a frame's quads, each light cut down to the
+// part of it that can change a pixel where that pays. On a renderer without a GPU a frame
+// costs its fragments, and a round light's corners and faint rim are fragments that
+// change nothing; but a cut light is more triangles, and each costs the renderer too.
 //   - With the light programme on, the shader's alpha is at most the quad's largest
 //     corner alpha times its smooth edge, which falls with the distance from the centre
 //     of the texture square: beyond the light's reach (light_reach) no pixel can move.
@@ -12,8 +13,10 @@
 // are: the glow's faint rows are a few hundredths of it, and text's shape is its texture.
 // The cut shape is convex and lies within the quad. Its corners carry the attributes the
 // quad's own affine map gives them there (position, texture coordinate, colour), so every
-// pixel it covers gets the same input as the quad gave it. A quad that is no parallelogram
-// in its positions and attributes, or that loses nothing, is sent as it is.
+// pixel it covers gets the same input as the quad gave it (up to the rounding of each
+// triangle's interpolation). A quad that is no parallelogram in its positions and
+// attributes, that loses nothing, or whose cut saves fewer fragments than its added
+// triangles cost (kFragmentsATriangle), is sent as it is.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +25,6 @@
 #include "draw/draw_batches.h"
 
 namespace nedor {
-
-// The faintest alpha kept while blending: half a step of an 8-bit channel, a little
-// below it for the rounding of interpolation.
-inline constexpr float kFaintestAlpha = 0.45f / 255.0f;
 
 // The sides of the polygon drawn around a light's circle (a multiple of four, so that
 // four of them are parallel to the texture square's sides). Eight cover 1.055 times the
