@@ -8,7 +8,11 @@ at rest, play with clicks on the board twice a second, then (once the board rest
 window minimised and the window unmapped. A still game steps no frames at all: the loop
 sleeps until the next event. The game runs under a window manager (twm), which minimises.
 
-    python3 bench/play_phases.py build/bench/nedor_timed [runs]
+    python3 bench/play_phases.py build/bench/nedor_timed [runs] [--beside]
+
+With --beside each run plays the game twice, in turns, with every quad drawn whole as
+before the lights had shapes (nedor_timed --quads) and the game's way, and the two are
+printed with the ratios of the second's work to the first's.
 
 Needs an X server in DISPLAY (scripts/perf.sh starts one) and xdotool."""
 
@@ -66,8 +70,8 @@ def wait_for_stillness(game, timeout=120.0):
     raise e2e_lib.TestFailure("the game did not go still within %.0f s" % timeout)
 
 
-def play_once(path, rng):
-    with e2e_lib.WindowManager(), e2e_lib.Game(path) as game:
+def play_once(path, rng, args=()):
+    with e2e_lib.WindowManager(), e2e_lib.Game(path, args=args) as game:
         game.find_window()
         game.wait_drawn()
         phases = Phases(game)
@@ -123,17 +127,17 @@ def p95(values):
     return ordered[min(len(ordered) - 1, int(round(0.95 * (len(ordered) - 1))))]
 
 
-def main():
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    e2e_lib.require_display()
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    rng = random.Random(20261215)
-    played = [play_once(sys.argv[1], rng) for _ in range(runs)]
+PHASES = ("title", "fill", "rest", "play", "minimised", "unmapped")
+
+
+def summarise(played, runs, title=None):
+    """Prints the phases' figures, medians over the runs; returns them by phase."""
     all_runs = [results for results, memory in played]
+    if title:
+        print(title)
     print("%-9s %6s %8s %8s %8s %9s %7s %9s %11s" % ("phase", "frames", "drawn", "median", "p95", "worst", "over", "CPU %", "flip"))
-    for name in ("title", "fill", "rest", "play", "minimised", "unmapped"):
+    figures = {}
+    for name in PHASES:
         per_run = []
         for run in all_runs:
             inside, cpu, flip = run[name]
@@ -143,10 +147,38 @@ def main():
                             sum(1 for w in work if w > BUDGET_MS), cpu, statistics.median(flip) if flip else 0))
         # Median over the runs of each figure.
         med = [statistics.median(r[i] for r in per_run) for i in range(8)]
+        figures[name] = med
         print("%-9s %6d %8d %6.2f ms %6.2f ms %6.2f ms %7d %8.3f %8.2f ms" % (name, med[0], med[1], med[2], med[3], med[4], med[5], med[6], med[7]))
     print("(medians of %d runs; work = the frame loop's time minus its pacing sleep)" % runs)
     for moment in ("title", "board at rest", "after play"):
         print("RssAnon %-13s %6.1f MiB" % (moment, statistics.median(memory[moment] for results, memory in played)))
+    return figures
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--beside"]
+    beside = len(args) < len(sys.argv) - 1
+    if not args:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    e2e_lib.require_display()
+    runs = int(args[1]) if len(args) > 1 else 3
+    rng = random.Random(20261215)
+    if not beside:
+        summarise([play_once(args[0], rng) for _ in range(runs)], runs)
+        return
+    played = {"quads": [], "shapes": []}
+    for n in range(runs):
+        # The two take turns at going first; in a run both are played with the same clicks.
+        seed = rng.random()
+        for way in (("quads", "shapes") if n % 2 == 0 else ("shapes", "quads")):
+            played[way].append(play_once(args[0], random.Random(seed), ["--quads"] if way == "quads" else []))
+    before = summarise(played["quads"], runs, "## every quad whole (before)")
+    after = summarise(played["shapes"], runs, "## the lights as shapes (after)")
+    print("## after / before, work per frame")
+    print("%-9s %8s %8s" % ("phase", "median", "p95"))
+    for name in ("title", "fill", "play"):
+        print("%-9s %8.3f %8.3f" % (name, after[name][2] / before[name][2], after[name][3] / before[name][3]))
 
 
 if __name__ == "__main__":

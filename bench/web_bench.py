@@ -5,11 +5,13 @@
              Chromium (a fresh browser each load), median of several loads;
   drawing    milliseconds per frame for every frame of the scenes (title, fill, board at
              rest, big clear, ...), drawn and waited for, by the WebGL 2 presenter in
-             headless Chromium on SwiftShader two ways, one draw a run with the falloff a
-             uniform (before) and the game's way, runs of any falloff merged into one draw
-             (after), and by the desktop presenter on llvmpipe (nedor_scene_pictures
-             --time), passes interleaved: the draws a frame, median and p95 each, and the
-             ratio of the browser's median to the desktop's;
+             headless Chromium on SwiftShader and by the desktop presenter on llvmpipe
+             (nedor_scene_pictures --time), each two ways: every quad whole (before) and
+             each cut to the part that can change a pixel where that pays, the game's
+             way (after); in each pass the desktop's frames both ways in turn, then each
+             scene in the browser one way and the other, the two taking turns at going
+             first: median and p95 of each, the ratios after / before, and the ratio of
+             the browser's median to the desktop's;
   the page   the page's main-thread busy time per second of the real game, on the title
              screen (a picture every frame) and with a board at rest (a still game: the
              animation frames stop);
@@ -77,55 +79,56 @@ def start_up(site, loads):
 
 def drawing(pictures_site, native_build, passes):
     native_program = os.path.join(native_build, "tests", "web", "nedor_scene_pictures")
-    native = {s: [] for s in SCENES}
-    web = {way: {s: [] for s in SCENES} for way in (1, 0)}  # 1: one draw a run, 0: the game's
-    draws = {way: {s: [] for s in SCENES} for way in (1, 0)}
+    native = {way: {s: [] for s in SCENES} for way in ("quads", "shapes")}
+    web = {way: {s: [] for s in SCENES} for way in (2, 0)}  # 2: every quad whole, 0: the game's
     with Site(pictures_site) as served, Browser() as browser:
         page = browser.open(served.url("pictures.html"))
         wait(lambda: page.evaluate("typeof Module === 'object' && Module.calledRun === true"), 60)
         count = page.evaluate("Module._pictures_prepare(1)", timeout=300)
         scenes = [page.evaluate("UTF8ToString(Module._pictures_line(%d))" % i).split()[0] for i in range(count)]
-        for i, scene in enumerate(scenes):
-            draws[1][scene].append(page.evaluate("Module._pictures_runs(%d)" % i))
-            draws[0][scene].append(page.evaluate("Module._pictures_draws(%d)" % i))
 
-        def browser_pass(way):
-            # A presenter made anew makes its buffers' stores for its first frame: that
-            # frame is drawn before the timed ones.
-            page.evaluate("Module._pictures_per_run(%d); timeFrame(0, 1)" % way)
-            ms = page.evaluate("(() => { const out = []; for (let i = 0; i < %d; ++i) out.push(timeFrame(i, 1)[0]);"
-                               " return out; })()" % count, timeout=600)
-            for scene, t in zip(scenes, ms):
-                web[way][scene].append(t)
+        by_scene = {s: [i for i in range(count) if scenes[i] == s] for s in SCENES}
 
-        for way in (1, 0):  # warm-up: each way's states compiled once
-            page.evaluate("Module._pictures_per_run(%d); for (let i = 0; i < %d; ++i) timeFrame(i, 1)" % (way, count),
+        def browser_scene(way, scene):
+            # A presenter made anew makes its buffers' stores for its first frame: the
+            # scene's first frame is drawn once before the timed ones.
+            frames = by_scene[scene]
+            page.evaluate("Module._pictures_way(%d); timeFrame(%d, 1)" % (way, frames[0]))
+            ms = page.evaluate("[%s].map(i => timeFrame(i, 1)[0])" % ",".join(map(str, frames)), timeout=600)
+            web[way][scene].extend(ms)
+
+        for way in (2, 0):  # warm-up: each way's states compiled once
+            page.evaluate("Module._pictures_way(%d); for (let i = 0; i < %d; ++i) timeFrame(i, 1)" % (way, count),
                           timeout=600)
         for n in range(passes):
-            # One pass of each in turn, so all see the same load on the machine; the two
-            # browser ways take turns at going first.
-            done = subprocess.run([native_program, "--time", "1"], capture_output=True, text=True, timeout=600)
+            # One pass of each in turn, so all see the same load on the machine: the
+            # desktop's (its two ways alternate frame by frame), then each scene drawn both
+            # ways in the browser, the two taking turns at going first.
+            done = subprocess.run([native_program, "--time", "1"], capture_output=True, text=True, timeout=900)
             if done.returncode != 0:
                 sys.exit("web_bench: %s failed: %s" % (native_program, done.stderr.strip()))
             for line in done.stdout.splitlines():
-                scene, ms = line.split()
-                native[scene].append(float(ms))
-            for way in ((1, 0) if n % 2 == 0 else (0, 1)):
-                browser_pass(way)
+                scene, way, ms = line.split()
+                native[way][scene].append(float(ms))
+            for k, scene in enumerate(s for s in SCENES if by_scene[s]):
+                for way in ((2, 0) if (n + k) % 2 == 0 else (0, 2)):
+                    browser_scene(way, scene)
+        page.evaluate("Module._pictures_way(0)")
     print("## Drawing: ms per frame, every frame of each scene drawn and waited for, %d passes" % passes)
-    print("before: the browser draws one draw a run, the falloff a uniform; after: the game's way, runs of any"
-          " falloff in one draw. The desktop draws one draw a run.")
-    print("| scene | frames | draws a frame, before | after (most) | browser before median | p95 |"
-          " browser after median | p95 | desktop (llvmpipe) median | p95 | browser / desktop, before | after |")
-    print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
+    print("before: every quad whole; after: each cut to the part of it that can change a pixel, the game's way.")
+    print("| scene | frames | browser before median | p95 | browser after median | p95 | after / before, median |"
+          " p95 | desktop before median | p95 | desktop after median | p95 | after / before, median | p95 |"
+          " browser / desktop, after |")
+    print("| --- |" + " --- |" * 14)
     for s in SCENES:
         if not web[0][s]:
             continue
-        before, after, nm = statistics.median(web[1][s]), statistics.median(web[0][s]), statistics.median(native[s])
-        print("| %s | %d | %.0f | %.1f (%d) | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f |" % (
-            NAMES[s], len(draws[0][s]), statistics.mean(draws[1][s]), statistics.mean(draws[0][s]),
-            max(draws[0][s]), before, p95(web[1][s]), after, p95(web[0][s]), nm, p95(native[s]), before / nm,
-            after / nm))
+        wb, wa = web[2][s], web[0][s]
+        nb, na = native["quads"][s], native["shapes"][s]
+        med = statistics.median
+        print("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f |" % (
+            NAMES[s], len(wa) // passes, med(wb), p95(wb), med(wa), p95(wa), med(wa) / med(wb), p95(wa) / p95(wb),
+            med(nb), p95(nb), med(na), p95(na), med(na) / med(nb), p95(na) / p95(nb), med(wa) / med(na)))
 
 
 # Backing stores of the canvas for the cost of pixels, from the scene's size to the

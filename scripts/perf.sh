@@ -2,10 +2,13 @@
 # Builds what the performance figures need and measures, in an Xvfb of its own unless
 # DISPLAY names an X server already. With no argument it runs them all;
 # docs/performance.md shows what each prints.
-#   bash scripts/perf.sh render    the scenes drawn plain and batched: ms per frame
+#   bash scripts/perf.sh render    the scenes drawn plain, batched with every quad whole and
+#                                  with the lights as shapes: ms per frame; the fragments
+#                                  of each scene against the floor
 #   bash scripts/perf.sh frames    a frame's rules and batching per scene: time, allocations
 #   bash scripts/perf.sh startup   start to first frame and memory, beside the floor window
-#   bash scripts/perf.sh play      the real game played in phases: work per frame, CPU
+#   bash scripts/perf.sh play      the real game played in phases, every quad whole and the
+#                                  lights as shapes in turns: work per frame, CPU
 #   bash scripts/perf.sh presenter the desktop presenter's heap calls and main-thread time a
 #                                  frame of a full board
 #   bash scripts/perf.sh web       the web build: transfer, start-up, the page's cost, and
@@ -21,8 +24,8 @@ case "$what" in
 esac
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j2 --target nedor_render_bench nedor_alloc_bench nedor_timed nedor_floor_window \
-  nedor_presenter_heap nedor_scene_pictures
+cmake --build --preset default -j2 --target nedor_render_bench nedor_fragment_bench nedor_alloc_bench nedor_timed \
+  nedor_floor_window nedor_presenter_heap nedor_scene_pictures
 if [ "$what" = web ] || [ "$what" = all ]; then
   cmake --preset web >/dev/null
   cmake --build --preset web -j2
@@ -34,6 +37,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 if [ "$what" = render ] || [ "$what" = all ]; then
+  build/bench/nedor_fragment_bench
   build/bench/nedor_render_bench
 fi
 if [ "$what" = frames ] || [ "$what" = all ]; then
@@ -43,7 +47,7 @@ if [ "$what" = startup ] || [ "$what" = all ]; then
   python3 bench/startup_memory.py build 15
 fi
 if [ "$what" = play ] || [ "$what" = all ]; then
-  python3 bench/play_phases.py build/bench/nedor_timed 3
+  python3 bench/play_phases.py build/bench/nedor_timed 3 --beside
 fi
 if [ "$what" = presenter ] || [ "$what" = all ]; then
   build/bench/nedor_presenter_heap

@@ -8,11 +8,6 @@ namespace nedor {
 
 namespace {
 
-// While blending is on, a fragment whose alpha is below half a step of an 8-bit channel
-// moves no channel of the pixel under it: src * a + dst * (1 - a) and dst + src * a
-// both round back to dst. A little below that, for the rounding of interpolation.
-constexpr float kInvisibleAlpha = 0.45f / 255.0f;
-
 // True when the quad can colour no pixel: wholly beyond one edge of the window, clear at
 // every corner (alpha interpolates to 0 everywhere and the alpha test passes only
 // non-zero alpha), or too faint to show while blending.
@@ -28,7 +23,7 @@ bool colours_nothing(const batch_vertex (&q)[4], const batch_state& state) {
     }
     if (left || right || above || below) return true;
     if (!(alpha > 0)) return true;
-    return state.blend != blend_mode::off && alpha < kInvisibleAlpha;
+    return state.blend != blend_mode::off && alpha < kFaintestAlpha;
 }
 
 }  // namespace

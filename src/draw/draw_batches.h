@@ -17,6 +17,12 @@
 
 namespace nedor {
 
+// While blending is on, a fragment whose alpha is below half a step of an 8-bit channel
+// moves no channel of the pixel under it: src * a + dst * (1 - a) and dst + src * a
+// both round back to dst. The faintest alpha that can show is a little below that, for
+// the rounding of interpolation.
+inline constexpr float kFaintestAlpha = 0.45f / 255.0f;
+
 // One corner as the drawing state gets it.
 struct batch_vertex {
     float x, y;        // window pixels

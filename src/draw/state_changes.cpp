@@ -52,4 +52,12 @@ void vertex_falloffs(const draw_batches& frame, std::vector<float>& out) {
     }
 }
 
+void vertex_falloffs(const shaped_frame& frame, std::vector<float>& out) {
+    out.resize(frame.vertices.size());
+    for (const batch_run& r : frame.runs) {
+        const float falloff = r.state.light_program ? r.state.falloff : 0.0f;
+        for (std::uint32_t i = r.first; i < r.first + r.count; ++i) out[frame.indices[i]] = falloff;
+    }
+}
+
 }  // namespace nedor

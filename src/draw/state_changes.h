@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "draw/draw_batches.h"
+#include "draw/light_shapes.h"
 
 namespace nedor {
 
@@ -65,5 +66,8 @@ std::size_t next_draw(const std::vector<batch_run>& runs, std::size_t i, batch_d
 // light programme on, 0 with it off. `out` takes the frame's size and keeps its storage
 // from frame to frame, so a frame no larger than one before allocates nothing.
 void vertex_falloffs(const draw_batches& frame, std::vector<float>& out);
+// The same for a frame as shapes: each vertex its run's falloff, a vertex being its run's
+// through the run's triangles.
+void vertex_falloffs(const shaped_frame& frame, std::vector<float>& out);
 
 }  // namespace nedor

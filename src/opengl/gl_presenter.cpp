@@ -9,6 +9,46 @@
 
 namespace nedor {
 
+namespace {
+
+// `bytes` from `data` into the start of `buffer`, left bound to `target`; the buffer is
+// made on first use, and its store of `store_bytes` is made anew, room for twice this
+// frame, only when a frame outgrows it.
+void stream(GLenum target, unsigned& buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
+    if (buffer == 0) {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        buffer = name;
+    }
+    glBindBuffer(target, buffer);
+    if (bytes > store_bytes) {
+        store_bytes = bytes * 2;
+        glBufferData(target, static_cast<GLsizeiptr>(store_bytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// Offsets into a bound buffer, passed as pointers.
+const void* at(std::size_t offset) { return reinterpret_cast<const void*>(offset); }
+
+// The vertex arrays from the bound vertex buffer, or off.
+void vertex_arrays(bool on) {
+    if (!on) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        return;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, x)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, s)));
+    glColorPointer(4, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, r)));
+}
+
+}  // namespace
+
 void gl_presenter::apply(const batch_state& s) {
     const state_changes c = state_.next(s);
     if (c.programme) use_gl_light_program(res_, s.light_program);
@@ -17,41 +57,43 @@ void gl_presenter::apply(const batch_state& s) {
     if (c.texture) bind_gl_glyph_texture(res_, c.texture_bound);
 }
 
-// The frame's vertices into the vertex buffer, left bound.
-void gl_presenter::upload(const draw_batches& frame) {
-    if (buffer_ == 0) {
-        GLuint name = 0;
-        glGenBuffers(1, &name);
-        buffer_ = name;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    const std::size_t bytes = frame.vertices.size() * sizeof(batch_vertex);
-    if (bytes > buffer_bytes_) {
-        // Room for twice this frame: the store is made anew only when a frame outgrows it.
-        buffer_bytes_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_bytes_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.vertices.data());
-}
-
 void gl_presenter::draw(const draw_batches& frame) {
     if (frame.runs.empty()) return;
-    upload(frame);
-    // Offsets into the bound buffer, passed as pointers.
-    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, x)));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, s)));
-    glColorPointer(4, GL_FLOAT, sizeof(batch_vertex), at(offsetof(batch_vertex, r)));
+    // A frame whose every quad is sent as it is goes as quads, as before the lights had
+    // shapes: the same draws and the same pictures.
+    if (shapes_) shape_frame(frame, shaped_);
+    if (shapes_ && shaped_.quads_cut > 0)
+        draw_shaped(shaped_);
+    else
+        draw_quads(frame);
+}
+
+void gl_presenter::draw_quads(const draw_batches& frame) {
+    stream(GL_ARRAY_BUFFER, buffer_, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex),
+           buffer_bytes_);
+    vertex_arrays(true);
     for (const batch_run& run : frame.runs) {
         apply(run.state);
         glDrawArrays(GL_QUADS, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    vertex_arrays(false);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void gl_presenter::draw_shaped(const shaped_frame& frame) {
+    if (frame.runs.empty()) return;
+    stream(GL_ELEMENT_ARRAY_BUFFER, index_buffer_, frame.indices.data(), frame.indices.size() * sizeof(std::uint32_t),
+           index_bytes_);
+    stream(GL_ARRAY_BUFFER, buffer_, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex),
+           buffer_bytes_);
+    vertex_arrays(true);
+    for (const batch_run& run : frame.runs) {
+        apply(run.state);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                       at(run.first * sizeof(std::uint32_t)));
+    }
+    vertex_arrays(false);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

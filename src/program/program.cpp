@@ -31,7 +31,7 @@ std::uint32_t clock_ms() {
 
 }  // namespace
 
-int run_program(frame_watcher* watcher) {
+int run_program(frame_watcher* watcher, bool light_shapes) {
     report_fatal_signals();
     keep_freed_memory();
 
@@ -46,7 +46,7 @@ int run_program(frame_watcher* watcher) {
     game_driver game(start);
     if (watcher != nullptr) watcher->started(start);
 
-    gl_presenter screen(resources);
+    gl_presenter screen(resources, light_shapes);
     frame_pacer pacer;
 
     for (;;) {

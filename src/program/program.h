@@ -37,7 +37,9 @@ struct frame_watcher {
 };
 
 // Runs the game; returns the process's exit code: 0 after Escape or a close request, 1
-// after a start-up failure, which is reported as one line on stderr.
-int run_program(frame_watcher* watcher = nullptr);
+// after a start-up failure, which is reported as one line on stderr. With `light_shapes`
+// false every quad is drawn whole, as before the lights had shapes (for the measuring
+// tools, which play the two side by side).
+int run_program(frame_watcher* watcher = nullptr, bool light_shapes = true);
 
 }  // namespace nedor

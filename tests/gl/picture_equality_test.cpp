@@ -1,12 +1,17 @@
 // The picture does not change: every scene the player sees, drawn frame by frame the
-// plain way (each call of the game one OpenGL call, every light a full quad) and the way
-// the game draws (batched runs, quads that colour nothing left out), read back and
-// compared pixel by pixel. Each way has a context of its own, so neither sees the
-// other's leftovers. The figures are printed for every scene.
+// plain way (each call of the game one OpenGL call, every light a full quad), batched
+// with every quad whole (runs, quads that colour nothing left out) and the way the game
+// draws (batched, each light cut to its shape where that pays), read back and compared
+// pixel by pixel with the plain way. Each way has a context of its own, so none sees
+// another's leftovers. The figures are printed for every scene.
 //
 // Batching changes how Mesa's software renderer groups quads into draws, and it rounds a
 // rare pixel of a quad differently depending on its neighbours in the draw (by one step
-// of one channel); the test allows that on a handful of pixels and nothing more.
+// of one channel); the test allows that on a handful of pixels and nothing more. A light
+// cut to its shape is drawn in other triangles, which interpolate the quad's own affine
+// map rounded otherwise: a pixel in a few thousand of a cut light's gradient differs by
+// one step, and the test allows a few dozen a frame; a light drawn short of its rim
+// differs in hundreds of pixels, a light missing or out of place in thousands.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,56 +32,89 @@ namespace nedor::test {
 namespace {
 
 constexpr int kFrameStep = 3;          // every third frame of a scene is compared
-constexpr long kMostPixelsOff = 24;    // in any one frame
+constexpr long kMostPixelsOff = 24;    // in any one frame, every quad whole
+constexpr long kMostPixelsOffCut = 160;  // in any one frame, the lights cut
 constexpr int kLargestDifference = 1;  // steps of an 8-bit channel
 
 using picture_equality = gl_context_test;
 
+// A way of drawing the batches in a context of its own, and its figures.
+struct batched_way {
+    const char* name;
+    GLFWwindow* window = nullptr;
+    gl_resources resources;
+    long most_off;
+    long frames = 0, identical = 0, pixels_off = 0, worst_frame = 0;
+    int largest = 0;
+    long frames_in_all = 0, identical_in_all = 0;
+
+    void compare(const std::vector<unsigned char>& expected, const std::vector<unsigned char>& got) {
+        long off = 0;
+        for (std::size_t i = 0; i < expected.size(); i += 4) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(expected[i + c] - got[i + c]));
+            if (d > 0) ++off;
+            largest = std::max(largest, d);
+        }
+        pixels_off += off;
+        worst_frame = std::max(worst_frame, off);
+        if (off == 0) ++identical;
+        ++frames;
+    }
+    void end_scene(const std::string& scene) {
+        std::printf("%-6s %-7s %3ld frames compared, %3ld identical; %5ld pixels differ in all (at most %ld in a "
+                    "frame), largest difference %d/255\n",
+                    scene.c_str(), name, frames, identical, pixels_off, worst_frame, largest);
+        EXPECT_LE(largest, kLargestDifference) << scene << ", " << name;
+        EXPECT_LE(worst_frame, most_off) << scene << ", " << name;
+        frames_in_all += frames;
+        identical_in_all += identical;
+        frames = identical = pixels_off = worst_frame = 0;
+        largest = 0;
+    }
+};
+
 TEST_F(picture_equality, every_scene_looks_the_same_drawn_plain_and_batched) {
     ASSERT_NO_FATAL_FAILURE(set_up_graphics());
     ASSERT_NO_FATAL_FAILURE(open_second_context("nedor batched"));
+    // A third context for the quads drawn whole.
+    GLFWwindow* third = open_hidden_gl_window("nedor batched whole");
+    ASSERT_NE(third, nullptr);
+    gl_resources third_res;
+    std::string error;
+    ASSERT_TRUE(setup_graphics(third_res, error)) << error;
 
+    batched_way whole{"whole", third, third_res, kMostPixelsOff};
+    batched_way cut{"cut", second_window_, second_res_, kMostPixelsOffCut};
     const std::vector<scenes::scene> all = scenes::record_scenes();
     gl_backend plain(res_);
-    gl_presenter presenter(second_res_);
+    gl_presenter quads(whole.resources, false);
+    gl_presenter shapes(cut.resources);
     batching_backend batcher;
     draw_batches batches;
-    long frames_in_all = 0, identical_in_all = 0;
     for (const scenes::scene& s : all) {
-        long frames = 0, identical = 0, pixels_off = 0, worst_frame = 0;
-        int largest = 0;
         for (std::size_t f = 0; f < s.frames.size(); f += kFrameStep) {
             glfwMakeContextCurrent(window_);
             replay(s.frames[f], plain);
             const std::vector<unsigned char> expected = read_back_pixels();
 
-            glfwMakeContextCurrent(second_window_);
             batcher.begin_frame(batches);
             replay(s.frames[f], batcher);
-            presenter.draw(batches);
-            const std::vector<unsigned char> got = read_back_pixels();
-
-            long off = 0;
-            for (std::size_t i = 0; i < expected.size(); i += 4) {
-                int d = 0;
-                for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(expected[i + c] - got[i + c]));
-                if (d > 0) ++off;
-                largest = std::max(largest, d);
-            }
-            pixels_off += off;
-            worst_frame = std::max(worst_frame, off);
-            if (off == 0) ++identical;
-            ++frames;
+            glfwMakeContextCurrent(whole.window);
+            quads.draw(batches);
+            whole.compare(expected, read_back_pixels());
+            glfwMakeContextCurrent(cut.window);
+            shapes.draw(batches);
+            cut.compare(expected, read_back_pixels());
         }
-        std::printf("%-6s %3ld frames compared, %3ld identical; %4ld pixels differ in all (at most %ld in a frame), "
-                    "largest difference %d/255\n",
-                    s.name.c_str(), frames, identical, pixels_off, worst_frame, largest);
-        EXPECT_LE(largest, kLargestDifference) << s.name;
-        EXPECT_LE(worst_frame, kMostPixelsOff) << s.name;
-        frames_in_all += frames;
-        identical_in_all += identical;
+        whole.end_scene(s.name);
+        cut.end_scene(s.name);
     }
-    std::printf("all    %3ld frames compared, %3ld identical\n", frames_in_all, identical_in_all);
+    for (const batched_way* w : {&whole, &cut})
+        std::printf("all    %-7s %3ld frames compared, %3ld identical\n", w->name, w->frames_in_all,
+                    w->identical_in_all);
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(third);
 }
 
 }  // namespace

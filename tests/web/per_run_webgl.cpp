@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 
 namespace nedor {
 
@@ -54,13 +55,15 @@ void per_run_webgl::apply(const batch_state& s) {
 }
 
 void per_run_webgl::draw(const draw_batches& frame) {
-    if (frame.runs.empty()) return;
-    quads_room_ = fit_quad_indices(quads_room_, frame.vertices.size() / 4);
-    stream_webgl_buffer(res_.vertex_buffer, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex),
+    shape_frame(frame, shaped_);
+    if (shaped_.runs.empty()) return;
+    stream_webgl_indices(res_.shape_index_buffer, shaped_.indices.data(), shaped_.indices.size() * sizeof(std::uint32_t),
+                         index_bytes_);
+    stream_webgl_buffer(res_.vertex_buffer, shaped_.vertices.data(), shaped_.vertices.size() * sizeof(batch_vertex),
                         vertex_bytes_);
-    for (const batch_run& run : frame.runs) {
+    for (const batch_run& run : shaped_.runs) {
         apply(run.state);
-        draw_webgl_quads(run.first, run.count);
+        draw_webgl_triangles(run.first, run.count);
     }
 }
 

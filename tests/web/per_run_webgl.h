@@ -1,7 +1,8 @@
 // per_run_webgl: a frame's batches drawn with WebGL 2 one draw a run, the light's falloff
-// a uniform set between runs that need another, for the benchmark that measures the
-// game's presenter (the falloff from each vertex, the runs of one programme, blending and
-// texture in one draw) beside it. It draws with the game's graphics set-up (its vertex
+// a uniform set between runs that need another, each quad cut to its shape as the game's
+// presenter cuts it (draw/light_shapes.h), for the test that holds the game's presenter
+// (the falloff from each vertex, the runs of one programme, blending and texture in one
+// draw) to it. It draws with the game's graphics set-up (its vertex
 // and index buffers, the plain and text programmes) and a light programme of its own, the
 // same arithmetic with the falloff a uniform. One of the two presenters is alive at a
 // time: this one leaves the falloff's attribute array off while it lives, and each starts
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "draw/draw_batches.h"
+#include "draw/light_shapes.h"
 #include "draw/state_changes.h"
 #include "webgl/webgl_presenter.h"
 
@@ -39,7 +41,8 @@ private:
     webgl_resources res_;
     uniform_light light_;
     state_tracker state_;
-    std::size_t quads_room_ = 0;
+    shaped_frame shaped_;
+    std::size_t index_bytes_ = 0;
     std::size_t vertex_bytes_ = 0;
 };
 

@@ -3,9 +3,11 @@
 // game's OpenGL presenter in a hidden 600 x 800 window on $DISPLAY (Mesa's llvmpipe under
 // Xvfb) and writes, into FOLDER, each frame's pixels as read back (RGBA, bottom row first,
 // gzip-compressed) as NNNN.rgba.gz and a line about each in index.txt.
-// nedor_scene_pictures --time PASSES: draws every frame of every scene PASSES times, each
-// ended with glFinish, and prints one line a frame drawn: its scene and milliseconds (for
-// bench/web_bench.py, which draws the same frames in the browser).
+// nedor_scene_pictures --time PASSES: draws every frame of every scene PASSES times both
+// ways, with every quad whole as before the lights had shapes and as the game draws it
+// (each frame both ways in turn, each ended with glFinish), and prints one line a frame
+// drawn: its scene, the way (quads or shapes) and milliseconds (for bench/web_bench.py,
+// which draws the same frames in the browser).
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <zlib.h>
@@ -52,16 +54,23 @@ int main(int argc, char** argv) {
     gl_presenter screen(resources);
 
     if (timing) {
+        gl_presenter quads(resources, false);
         const std::vector<pictures::chosen_frame> all = pictures::choose_frames(1);
-        for (const pictures::chosen_frame& f : all) screen.draw(f.batches);  // the driver compiles its states once
+        for (const pictures::chosen_frame& f : all) {  // the driver compiles its states once
+            quads.draw(f.batches);
+            screen.draw(f.batches);
+        }
         glFinish();
         for (int pass = 0; pass < passes; ++pass)
-            for (const pictures::chosen_frame& f : all) {
-                const double start = glfwGetTime();
-                screen.draw(f.batches);
-                glFinish();
-                std::printf("%s %.3f\n", f.scene.c_str(), (glfwGetTime() - start) * 1e3);
-            }
+            for (std::size_t i = 0; i < all.size(); ++i)
+                for (int k = 0; k < 2; ++k) {
+                    const bool whole = (k + i + static_cast<std::size_t>(pass)) % 2 == 0;  // each first in turn
+                    const double start = glfwGetTime();
+                    (whole ? quads : screen).draw(all[i].batches);
+                    glFinish();
+                    std::printf("%s %s %.3f\n", all[i].scene.c_str(), whole ? "quads" : "shapes",
+                                (glfwGetTime() - start) * 1e3);
+                }
         return 0;
     }
 

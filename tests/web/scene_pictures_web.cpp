@@ -10,9 +10,11 @@
 //   pictures_backing(w, h) gives the canvas a backing store of w x h pixels (the scene
 //                        drawn over all of it), for timing the cost of pixels; the
 //                        comparison's pictures need the 600 x 800 it starts with.
-//   pictures_per_run(on) draws from then on one draw a run with the falloff a uniform
-//                        (per_run_webgl.h), or again with the game's presenter, for
-//                        timing the two side by side; the game's presenter to begin with;
+//   pictures_way(w)      draws from then on with the game's presenter (0, the way it
+//                        starts), one draw a run with the falloff a uniform
+//                        (per_run_webgl.h: 1), or the game's presenter with every quad
+//                        whole, as before the lights had shapes (2), for comparing and
+//                        timing them side by side;
 //   pictures_draws(i)    the draws the game's presenter makes of frame i (the other
 //                        makes one a run: pictures_runs(i));
 //   pictures_digest(i)   draws frame i, reads it back and returns a 64-bit hash of its
@@ -79,11 +81,11 @@ EMSCRIPTEN_KEEPALIVE void pictures_backing(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
-EMSCRIPTEN_KEEPALIVE void pictures_per_run(int on) {
+EMSCRIPTEN_KEEPALIVE void pictures_way(int way) {
     screen.reset();
     per_run.reset();
-    if (on) per_run = std::make_unique<nedor::per_run_webgl>(resources, uniform_light);
-    else screen = std::make_unique<nedor::webgl_presenter>(resources);
+    if (way == 1) per_run = std::make_unique<nedor::per_run_webgl>(resources, uniform_light);
+    else screen = std::make_unique<nedor::webgl_presenter>(resources, way != 2);
 }
 
 EMSCRIPTEN_KEEPALIVE int pictures_draws(int i) {
