@@ -9,9 +9,11 @@ games over. The frames are seen from the page: an animation frame callback of th
 bench's own notes the time, the canvas's pixels and the game's count of frames drawn;
 the time between two frames in which the game drew counts.
 
-    python3 bench/page_budget.py [--seconds S] LABEL=SITE [LABEL=SITE ...]
+    python3 bench/page_budget.py [--seconds S] [--held] LABEL=SITE [LABEL=SITE ...]
 e.g. before=/tmp/old/build-web/site after=build-web/site (an earlier commit's site, made
-with `git worktree add` and `cmake --preset web` there)."""
+with `git worktree add` and `cmake --preset web` there). With --held the last site plays
+a second minute with its frame budget held at the full ceiling (the page tests' hook), to
+tell what the budget does from what the rest of the site does."""
 
 import argparse
 import os
@@ -47,7 +49,7 @@ def linked_tile(page):
     return None
 
 
-def play(site, seconds):
+def play(site, seconds, held=False):
     with Site(site) as served, Browser() as browser:
         page = browser.open(served.url("index.html"), width=WIDTH, height=HEIGHT, scale=RATIO)
         deadline = time.monotonic() + 60
@@ -55,6 +57,8 @@ def play(site, seconds):
             if time.monotonic() > deadline:
                 sys.exit("page_budget.py: %s drew no frame" % site)
             time.sleep(0.2)
+        if held:
+            page.evaluate("Module._nedor_hold_full_pixels(); Module._nedor_layout_changed()")
         box = page.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                             " return [r.left, r.top, r.width, r.height]; })()")
 
@@ -102,6 +106,7 @@ def timeline(label, r, every=10):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--held", action="store_true", help="the last site again, its frame budget held")
     parser.add_argument("sites", nargs="+", help="LABEL=SITE")
     args = parser.parse_args()
     results = []
@@ -110,6 +115,8 @@ def main():
         if not os.path.exists(os.path.join(site, "index.html")):
             sys.exit("page_budget.py: %s holds no site" % site)
         results.append((label, play(site, args.seconds)))
+    if args.held:
+        results.append((label + ", budget held", play(site, args.seconds, held=True)))
     print("## A minute of play at ratio 3 (%d x %d CSS pixels), %s" % (WIDTH, HEIGHT, ", ".join(l for l, _ in results)))
     print("| site | frames drawn | ms between frames, median | p95 | steps a second | store at start, MP |"
           " median, MP | at the end, MP |")
