@@ -141,6 +141,10 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
   fi
 fi
+# A package manager an earlier run left half way (cut off mid-install or mid-remove)
+# refuses every install until its work is finished: finish it first (nothing to do on a
+# sound machine).
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a </dev/null
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
   "${missing[@]}" </dev/null
