@@ -11,6 +11,7 @@
 #include "opengl/gl_presenter.h"
 #include "opengl/gl_setup.h"
 #include "program/fatal_signal.h"
+#include "program/start_watch.h"
 #include "window/window.h"
 
 namespace nedor {
@@ -35,13 +36,20 @@ int run_program(frame_watcher* watcher, bool light_shapes) {
     report_fatal_signals();
     keep_freed_memory();
 
+    start_watch watch;
     std::string error;
     game_window window;
-    if (!window.open(WINDOW_CAPTION, error)) return fail(error);
+    if (!window.connect(error)) return fail(error);
+    watch.waiting_for(start_wait::window);
+    if (!window.create(WINDOW_CAPTION, error)) return fail(error);
+    watch.waiting_for(start_wait::placing);
+    window.place();
 
+    watch.waiting_for(start_wait::graphics);
     gl_resources resources;
     if (!setup_graphics(resources, error)) return fail(error);
 
+    watch.waiting_for(start_wait::first_frame);
     const std::uint32_t start = clock_ms();
     game_driver game(start);
     if (watcher != nullptr) watcher->started(start);
@@ -49,7 +57,7 @@ int run_program(frame_watcher* watcher, bool light_shapes) {
     gl_presenter screen(resources, light_shapes);
     frame_pacer pacer;
 
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (game.still()) {
             window.wait_events();  // nothing would change until something happens
             pacer.restart();
@@ -78,6 +86,9 @@ int run_program(frame_watcher* watcher, bool light_shapes) {
                 drawn = true;
             }
         }
+        // The first frame is done (drawn and shown, or not drawn for a window that cannot
+        // be seen): the start is over.
+        if (first) watch.finish();
         if (watcher != nullptr)
             watcher->frame_done({monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, &game});
 

@@ -6,7 +6,8 @@
 // so the frame in which the player asked to leave is still shown, and keeps the pace of
 // 60 frames a second. Nothing is drawn while the window cannot be seen. When the game is
 // still the loop sleeps until the next window event instead of stepping. A game can be
-// recorded from here and played again headless.
+// recorded from here and played again headless. A start that stops on its way to the
+// first frame ends the program with a line of its own (program/start_watch.h).
 #pragma once
 
 #include <cstdint>

@@ -232,7 +232,7 @@ game_window::~game_window() {
     if (glfw_started_) glfwTerminate();
 }
 
-bool game_window::open(const char* caption, std::string& error) {
+bool game_window::connect(std::string& error) {
     glfwSetErrorCallback(on_glfw_error);
     last_glfw_error() = {};
     if (!display_variable_empty("DISPLAY")) forget_stale_window_manager();
@@ -245,7 +245,10 @@ bool game_window::open(const char* caption, std::string& error) {
         return false;
     }
     glfw_started_ = true;
+    return true;
+}
 
+bool game_window::create(const char* caption, std::string& error) {
     // The scene at the desktop's scale (from Xft.dpi on X11), within the work area.
     window_size size{SCREEN_WIDTH, SCREEN_HEIGHT};
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
@@ -284,13 +287,16 @@ bool game_window::open(const char* caption, std::string& error) {
     glfwSetWindowCloseCallback(window_, on_close);
     glfwSetKeyCallback(window_, on_key);
     glfwSetMouseButtonCallback(window_, on_mouse_button);
-    keep_on_work_area();
-    glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
-    read_pointer(window_);
 
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(1);
     return true;
+}
+
+void game_window::place() {
+    keep_on_work_area();
+    glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
+    read_pointer(window_);
 }
 
 // The client area as it is on the screen now, in the root window's pixels.

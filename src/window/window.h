@@ -36,9 +36,14 @@ public:
     game_window& operator=(const game_window&) = delete;
     ~game_window();
 
-    // Opens the window with `caption` and makes its context current; false with a one-line
-    // reason when there is no display or no suitable context.
-    bool open(const char* caption, std::string& error);
+    // The window opens in three steps, each of which waits on another program (the
+    // program's start watch names the one it stops in): the connection to the display;
+    // the window with `caption` and its OpenGL 2.0 context, made current; the window
+    // placed on the work area by the window manager. The first two give false with a
+    // one-line reason when there is no display or no suitable context.
+    bool connect(std::string& error);
+    bool create(const char* caption, std::string& error);
+    void place();
 
     void poll_events();            // handles the events that have arrived
     void wait_events();            // sleeps until an event arrives, then handles it

@@ -1,5 +1,6 @@
 // nedor_planted_fault KIND: the real program, with a fault planted in its first drawn
-// frame, for the test of the line a fatal signal prints. KIND is one of
+// frame, for the test of the line a fatal signal prints, or its start stopped, for the
+// test of the start's watch. KIND is one of
 //   driver  the OpenGL driver reads an image from an address that holds nothing (SIGSEGV
 //           inside the driver's pixel conversion)
 //   ours    our own code writes through a null pointer (SIGSEGV)
@@ -7,10 +8,12 @@
 //   fpe     an integer division by zero (SIGFPE)
 //   ill     a trap instruction (SIGILL)
 //   abort   abort() (SIGABRT)
+//   stall   the start stops for good just before the first frame
 #include <GL/glew.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +52,10 @@ void bus_fault() {
 
 struct planter final : nedor::frame_watcher {
     std::string kind;
+    void started(std::uint32_t) override {
+        if (kind != "stall") return;
+        for (;;) pause();
+    }
     void frame_done(const nedor::frame_report& report) override {
         if (!report.drawn) return;
         if (kind == "driver") {
@@ -72,11 +79,11 @@ struct planter final : nedor::frame_watcher {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* kinds[] = {"driver", "ours", "bus", "fpe", "ill", "abort"};
+    const char* kinds[] = {"driver", "ours", "bus", "fpe", "ill", "abort", "stall"};
     bool known = false;
     for (const char* k : kinds) known = known || (argc == 2 && std::strcmp(argv[1], k) == 0);
     if (!known) {
-        std::fprintf(stderr, "usage: nedor_planted_fault driver|ours|bus|fpe|ill|abort\n");
+        std::fprintf(stderr, "usage: nedor_planted_fault driver|ours|bus|fpe|ill|abort|stall\n");
         return 2;
     }
     planter plant;
