@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test:
+# Installs what is missing, builds and runs every test, with as many jobs as the machine
+# has cores (nproc):
 #   1. the default build (build/) with the developer tools: the rules and the soak (a
-#      thousand games), then the OpenGL, end-to-end, install and tools' tests, two at a
-#      time (each test that needs an X server starts its own: tests/own_display.sh);
+#      thousand games), then the OpenGL, end-to-end, install and tools' tests (each test
+#      that needs an X server starts its own: tests/own_display.sh);
 #   2. the web build (build-web/): WebAssembly under Node.js held to the native build's
-#      floats, soak games and records, and the page in headless Chromium (label web), one
-#      test at a time (they share the two cores with a software renderer); meanwhile the
-#      sanitizer build compiles at the lowest priority, on what the page tests leave idle;
+#      floats, soak games and records, and the page in headless Chromium (label web), a
+#      job for every two cores (a browser with a software renderer keeps two busy); then
+#      the page's timing tests (label quiet) one at a time on an otherwise idle machine.
+#      Meanwhile the sanitizer build compiles at the lowest priority, on what the page
+#      tests leave idle;
 #   3. the sanitizer build (build-asan/): the rules tests, a hundred soak games and a
 #      short game of the real executable under AddressSanitizer, LeakSanitizer and
-#      UndefinedBehaviorSanitizer; any report fails.
+#      UndefinedBehaviorSanitizer; any report fails;
+#   4. the install groups held to what the tiers used: every program, library and header
+#      the builds and the tests' scripts used comes from the groups this script asks for
+#      (the tests' scripts note what they run: tests/install/program_log/).
 # Each phase's time is printed as it ends (docs/testing.md has the table). Works as root in
 # a fresh clone with no terminal (CI), and as a user, for whom only the package
 # installation asks for root (through sudo). Exits non-zero if anything failed.
@@ -17,7 +23,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-JOBS=2
+JOBS=$(nproc)
+PAGE_JOBS=$(( JOBS / 2 > 1 ? JOBS / 2 : 1 ))
 started=$(date +%s)
 phase_started=$started
 failed=()
@@ -30,15 +37,25 @@ phase() {
   phase_started=$now
 }
 
+# Runs a tier with the tests' scripts noting what they use from the machine.
+program_log=$(mktemp)
+trap 'rm -f "$program_log"' EXIT
+noting() {
+  NEDOR_PROGRAM_LOG="$program_log" NEDOR_PROGRAM_LOG_ROOT="$PWD" \
+  BASH_ENV="$PWD/tests/install/program_log/bash_env.sh" \
+  PYTHONPATH="$PWD/tests/install/program_log${PYTHONPATH:+:$PYTHONPATH}" "$@"
+}
+
 bash scripts/install-deps.sh all
 phase "install"
+echo "test.sh: $JOBS jobs ($PAGE_JOBS for the page tests)"
 
 cmake --preset default -DNEDOR_TOOLS=ON
 cmake --build --preset default -j"$JOBS"
 phase "default build"
-ctest --test-dir build -L 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
+noting ctest --test-dir build -L 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
 phase "default: rules and soak"
-ctest --test-dir build -LE 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build window and tool tests")
+noting ctest --test-dir build -LE 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build window and tool tests")
 phase "default: OpenGL, end-to-end, install, tools"
 
 # The web build: the same game in WebAssembly, held against the native build above (the
@@ -49,7 +66,7 @@ phase "web build"
 asan_log=$(mktemp)
 (nice -n 19 cmake --preset asan && nice -n 19 cmake --build --preset asan -j"$JOBS") >"$asan_log" 2>&1 &
 asan_build=$!
-ctest --test-dir build-web -L web --output-on-failure || failed+=("web build tests")
+noting ctest --test-dir build-web -L web -LE quiet -j"$PAGE_JOBS" --output-on-failure || failed+=("web build tests")
 phase "web tests (the sanitizer build compiling beside them)"
 
 asan_built=0
@@ -57,13 +74,18 @@ wait "$asan_build" || asan_built=$?
 cat "$asan_log"
 rm -f "$asan_log"
 phase "the rest of the sanitizer build"
+noting ctest --test-dir build-web -L quiet --output-on-failure || failed+=("web build timing tests")
+phase "web timing tests, one at a time"
 if [ "$asan_built" -ne 0 ]; then
   failed+=("sanitizer build")
 else
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:hard_rss_limit_mb=4096 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan -L 'rules|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
+    noting ctest --test-dir build-asan -L 'rules|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
   phase "sanitizer tests"
+  python3 tests/install/check_groups.py --tiers --source . --build build --web-build build-web \
+    --asan-build build-asan --program-log "$program_log" || failed+=("the install groups for the tiers")
+  phase "the install groups against what the tiers used"
 fi
 
 echo "test.sh: finished in $(( $(date +%s) - started )) s"

@@ -13,16 +13,27 @@ since a fresh machine would not have it. What a package brings is the package an
 recursively, its Depends and Pre-Depends (install-deps.sh installs no recommends), on top
 of what every Debian system has (its Essential and required packages).
 
+With --tiers, after every tier has run, the same holds for test.sh and the groups it asks
+for: what every target of the default, the sanitizer and the web build used (the tests,
+benchmarks and tools with the game: GoogleTest, the sanitizer runtime, FreeType, ...), the
+programs CTest ran for each test, and what the tiers' own scripts ran and imported as they
+ran (Xvfb, xdotool, xwd, twm, chromium, lintian, python3-debian, ...), as the log of
+program_log/ (which test.sh turns on) has them. Files under the temporary folder (a
+staged install, a browser's profile) are the tests' own.
+
     python3 check_groups.py --source DIR --build DIR --web-build DIR
+    python3 check_groups.py --tiers --source DIR --build DIR --web-build DIR --asan-build DIR --program-log FILE
 """
 
 import argparse
 import glob
+import json
 import os
 import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 # The scripts that install and build for a player, and the target each builds.
 SCRIPTS = {"play.sh": ("build", "nedor"), "web.sh": ("web-build", "nedor_site")}
@@ -189,16 +200,118 @@ def closure(start, packages):
 # --- The scripts.
 
 def groups_asked(source, script):
+    """The groups a script asks install-deps.sh for, `all` as the groups it stands for."""
     with open(os.path.join(source, "scripts", script)) as f:
         text = f.read()
     asked = re.findall(r"^\s*bash scripts/install-deps\.sh((?:\s+[a-z]+)+)\s*$", text, re.M)
     if len(asked) != 1:
         raise CheckFailed("%s asks install-deps.sh for its packages %d times, not once" % (script, len(asked)))
-    return asked[0].split()
+    groups = asked[0].split()
+    if "all" in groups:
+        with open(os.path.join(source, "scripts", "install-deps.sh")) as f:
+            every = re.search(r"^NEDOR_GROUPS=\(([a-z ]+)\)", f.read(), re.M)
+        if every is None:
+            raise CheckFailed("install-deps.sh names no NEDOR_GROUPS")
+        groups = every.group(1).split()
+    return groups
 
 
 def group_packages(source, group):
     return run("bash", os.path.join(source, "scripts", "install-deps.sh"), "--list", group).split()
+
+
+def implicit_link_inputs(build):
+    """What the compiler driver adds to every link of a build by itself, with the build's
+    flags (the sanitizers' runtime, the C run time's start files): the files its link
+    command names, as `-###` prints it without running it."""
+    compiler = cache_value(build, "CMAKE_CXX_COMPILER")
+    if not compiler:
+        return set()
+    flags = shlex.split(cache_value(build, "CMAKE_CXX_FLAGS") + " " + cache_value(build, "CMAKE_EXE_LINKER_FLAGS"))
+    done = subprocess.run([compiler, *flags, "-###", "-x", "c++", os.devnull, "-o", os.devnull],
+                          capture_output=True, text=True)
+    lines = [line for line in done.stderr.splitlines() if line.startswith(" ")]
+    found = set()
+    for word in shlex.split(lines[-1]) if lines else []:
+        if os.path.isabs(word) and os.path.isfile(word) and not word.startswith(tempfile.gettempdir() + os.sep):
+            found.add(os.path.normpath(word))
+    return found
+
+
+def used_by_tiers(args):
+    """What the test tiers used: everything every target of the three builds used (the
+    default build with its tests, benchmarks and tools, the sanitizer build, the web build
+    and its native tools), the programs CTest ran for each test, and what the tiers' own
+    scripts ran and imported as they ran (the log that program_log/ writes)."""
+    used, programs, objects = set(), set(), 0
+    builds = [args.build, args.asan_build, args.web_build, os.path.join(args.web_build, "native-tools")]
+    for build in builds:
+        if not os.path.exists(os.path.join(build, "build.ninja")):
+            raise CheckFailed("%s holds no Ninja build: build it before the check" % build)
+        more, more_programs, more_objects = used_by(build, "all")
+        used |= more | implicit_link_inputs(build)
+        programs |= more_programs
+        objects += more_objects
+    ctest = os.path.join(os.path.dirname(cache_value(args.build, "CMAKE_COMMAND")), "ctest")
+    for build in builds[:3]:
+        listing = json.loads(run(ctest, "--show-only=json-v1", cwd=build))
+        for test in listing.get("tests", []):
+            command = test.get("command") or []
+            for word in command[:1] + [w for w in command[1:] if os.path.isabs(w)]:
+                if os.path.isfile(word) and os.access(word, os.X_OK):
+                    used.add(word)
+                    programs.add(word)
+    with open(args.program_log, errors="replace") as f:
+        for line in f:
+            kind, _, path = line.rstrip("\n").partition(" ")
+            if not os.path.isabs(path) or not os.path.exists(path):
+                continue
+            used.add(os.path.normpath(path))
+            if kind == "program":
+                programs.add(os.path.normpath(path))
+    return used, programs, objects
+
+
+def judge(script, what, groups, used, programs, objects, owners, packages, base, ours, source):
+    """The problems of one script: a file its work used that its groups do not bring, or
+    a group it asks for that brings nothing the work used."""
+    listed = {group: group_packages(source, group) for group in groups}
+    problems = []
+    for group, names in listed.items():
+        absent = [name for name in names if name not in packages]
+        if absent:
+            problems.append("%s: the group %s's packages %s are not installed here" % (script, group, absent))
+    brought = closure([name for names in listed.values() for name in names], packages) | base
+    owned = {}
+    for path in sorted(used):
+        if any(os.path.realpath(path).startswith(root + os.sep) or path.startswith(root + os.sep)
+               for root in ours):
+            continue
+        package = owner_of(path, owners)
+        if package is None and path in programs:
+            # A program of this machine's own (a Python of a version manager's, first
+            # on the PATH): a fresh system runs the program of that name it has.
+            package = next((owner_of(os.path.join(folder, os.path.basename(path)), owners)
+                            for folder in DEBIAN_PATH
+                            if os.path.exists(os.path.join(folder, os.path.basename(path)))), None)
+        if package is None:
+            problems.append("%s: %s used %s, which no Debian package installed" % (script, what, path))
+            continue
+        owned.setdefault(package, []).append(path)
+    for package, paths in sorted(owned.items()):
+        if package not in brought:
+            problems.append("%s: %s used %s from %s, which the groups %s do not bring" % (
+                script, what, paths[0] if len(paths) == 1 else "%s and %d more" % (paths[0], len(paths) - 1),
+                package, " ".join(groups)))
+    for group in groups:
+        others = closure([n for g in groups if g != group for n in listed[g]], packages) | base
+        own = closure(listed[group], packages) - others
+        if not own & set(owned):
+            problems.append("%s asks for the group %s, but %s used nothing that only it brings" % (script, group, what))
+    print("%s asks for %s: %s (%d objects built) used %d files of %d packages%s" % (
+        script, " ".join(groups), what, objects, sum(len(p) for p in owned.values()), len(owned),
+        ", all brought by those groups, each group bringing some" if not problems else ""))
+    return problems
 
 
 def check(args):
@@ -207,57 +320,26 @@ def check(args):
     base = closure([name for name, p in packages.items() if p["base"]], packages)
     ours = [os.path.realpath(args.source), os.path.realpath(args.build), os.path.realpath(args.web_build)]
     problems = []
-    for script, (build_option, target) in SCRIPTS.items():
-        build = getattr(args, build_option.replace("-", "_"))
-        groups = groups_asked(args.source, script)
-        listed = {group: group_packages(args.source, group) for group in groups}
-        for group, names in listed.items():
-            absent = [name for name in names if name not in packages]
-            if absent:
-                problems.append("%s: the group %s's packages %s are not installed here" % (script, group, absent))
-        brought = closure([name for names in listed.values() for name in names], packages) | base
-        used, programs, objects = used_by(build, target)
-        if target == "nedor_site":  # and the native tool the web build makes first
-            native = os.path.join(build, "native-tools")
-            if os.path.exists(os.path.join(native, "build.ninja")):
-                more, more_programs, more_objects = used_by(native, "all")
-                used |= more
-                programs |= more_programs
-                objects += more_objects
-        owned = {}
-        mine = []
-        for path in sorted(used):
-            if any(os.path.realpath(path).startswith(root + os.sep) or path.startswith(root + os.sep)
-                   for root in ours):
-                continue
-            package = owner_of(path, owners)
-            if package is None and path in programs:
-                # A program of this machine's own (a Python of a version manager's, first
-                # on the PATH): a fresh system runs the program of that name it has.
-                package = next((owner_of(os.path.join(folder, os.path.basename(path)), owners)
-                                for folder in DEBIAN_PATH
-                                if os.path.exists(os.path.join(folder, os.path.basename(path)))), None)
-            if package is None:
-                mine.append("%s: %s's build used %s, which no Debian package installed" % (script, target, path))
-                continue
-            owned.setdefault(package, []).append(path)
-        for package, paths in sorted(owned.items()):
-            if package not in brought:
-                mine.append("%s: %s's build used %s from %s, which the groups %s do not bring" % (
-                    script, target, paths[0] if len(paths) == 1 else "%s and %d more" % (paths[0], len(paths) - 1),
-                    package, " ".join(groups)))
-        for group in groups:
-            others = closure([n for g in groups if g != group for n in listed[g]], packages) | base
-            own = closure(listed[group], packages) - others
-            if not own & set(owned):
-                mine.append("%s asks for the group %s, but %s's build uses nothing that only it brings"
-                            % (script, group, target))
-        print("%s asks for %s: %s's build (%d objects) used %d files of %d packages%s" % (
-            script, " ".join(groups), target, objects, sum(len(p) for p in owned.values()), len(owned),
-            ", all brought by those groups, each group bringing some" if not mine else ""))
-        problems += mine
+    if args.tiers:
+        ours += [os.path.realpath(args.asan_build), os.path.realpath(tempfile.gettempdir())]
+        used, programs, objects = used_by_tiers(args)
+        problems += judge("test.sh", "the test tiers", groups_asked(args.source, "test.sh"), used, programs, objects,
+                          owners, packages, base, ours, args.source)
+    else:
+        for script, (build_option, target) in SCRIPTS.items():
+            build = getattr(args, build_option.replace("-", "_"))
+            used, programs, objects = used_by(build, target)
+            if target == "nedor_site":  # and the native tool the web build makes first
+                native = os.path.join(build, "native-tools")
+                if os.path.exists(os.path.join(native, "build.ninja")):
+                    more, more_programs, more_objects = used_by(native, "all")
+                    used |= more
+                    programs |= more_programs
+                    objects += more_objects
+            problems += judge(script, "%s's build" % target, groups_asked(args.source, script), used, programs,
+                              objects, owners, packages, base, ours, args.source)
     if problems:
-        raise CheckFailed("\n  ".join(["the install groups do not match the builds:"] + problems))
+        raise CheckFailed("\n  ".join(["the install groups do not match what is used:"] + problems))
 
 
 def main():
@@ -265,7 +347,13 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True, help="the default build, whose `nedor` play.sh builds")
     parser.add_argument("--web-build", required=True, help="the web build, whose `nedor_site` web.sh builds")
+    parser.add_argument("--tiers", action="store_true",
+                        help="hold what the test tiers used, once they have run, to the groups test.sh asks for")
+    parser.add_argument("--asan-build", help="with --tiers: the sanitizer build")
+    parser.add_argument("--program-log", help="with --tiers: what the tiers' scripts ran (program_log/)")
     args = parser.parse_args()
+    if args.tiers and not (args.asan_build and args.program_log):
+        parser.error("--tiers needs --asan-build and --program-log")
     try:
         check(args)
     except CheckFailed as failure:
