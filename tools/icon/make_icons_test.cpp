@@ -6,6 +6,7 @@
 // non-zero exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,17 +78,23 @@ nedor::decoded_image read_png(const std::string& path) {
     return image;
 }
 
-// The icons the tool draws now, made once for the whole suite.
+// The icons the tool draws now, made once for the whole suite, in a folder of this
+// process's own: CTest runs each test as a process of its own, side by side.
 class MakeIcons : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        fresh_dir = std::string(ICON_TEST_DIR) + "/fresh_icons";
+        fresh_dir = std::string(ICON_TEST_DIR) + "/fresh_icons-" + std::to_string(getpid());
         std::filesystem::remove_all(fresh_dir);
         const std::string command = "'" + std::string(MAKE_ICONS) + "' '" + fresh_dir + "' 2>'" + fresh_dir + ".stderr'";
         const int raw = std::system(command.c_str());
         made_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         std::ifstream in(fresh_dir + ".stderr");
         made_stderr.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(fresh_dir);
+        std::filesystem::remove(fresh_dir + ".stderr");
     }
 
     void SetUp() override {

@@ -61,7 +61,10 @@ def _first_word(args):
 
 
 def _on_event(event, args):
-    if event == "subprocess.Popen":
+    if event == "import":
+        if args[0] not in sys.modules and _importer_is_ours():
+            _imported.add(args[0])
+    elif event == "subprocess.Popen":
         executable, argv, _, env = args
         _note("program", _program(executable or _first_word(argv), env))
         argv = [os.fsdecode(a) for a in argv] if not isinstance(argv, (str, bytes)) else []
@@ -75,18 +78,39 @@ def _on_event(event, args):
         _note("program", _program(_first_word(args[0]), None))
 
 
+_imported = set()  # the modules our scripts imported themselves
+
+
+def _importer_is_ours():
+    """Whether the code that asked for the import lies in our folder (the import
+    machinery's frames and this file's own skipped)."""
+    try:
+        frame = sys._getframe(1)
+    except ValueError:
+        return False
+    while frame is not None and (frame.f_code.co_filename.startswith("<frozen importlib") or
+                                 frame.f_code.co_filename == __file__):
+        frame = frame.f_back
+    if frame is None or frame.f_code.co_filename.startswith("<"):
+        return False
+    return os.path.realpath(frame.f_code.co_filename).startswith(_ROOT)
+
+
 def _modules():
-    """The modules from outside the interpreter's own library: its standard library, and
-    all it has where it is not the system's Python (a version manager's keeps its own
-    packages, and a fresh machine runs the system's)."""
+    """The modules our scripts imported from outside the interpreter's own library (what
+    those modules import in turn is theirs): not its standard library, and nothing it has
+    where it is not the system's Python (a version manager's keeps its own packages, and a
+    fresh machine runs the system's)."""
     own = {os.path.realpath(sysconfig.get_path(name)) for name in ("stdlib", "platstdlib")}
     system = os.path.realpath(sys.base_prefix) == "/usr"
     prefixes = set() if system else {os.path.realpath(sys.prefix), os.path.realpath(sys.base_prefix)}
-    for module in list(sys.modules.values()):
-        path = getattr(module, "__file__", None)
+    for name in sorted(_imported):
+        path = getattr(sys.modules.get(name), "__file__", None)
         if not path or not os.path.isabs(path):
             continue
         real = os.path.realpath(path)
+        if real.startswith(_ROOT):
+            continue
         if any(real.startswith(root + os.sep) for root in own) and "-packages" not in real:
             continue
         if any(real.startswith(root + os.sep) for root in prefixes):
