@@ -1,7 +1,8 @@
 # The web build (the `web` preset, Debian's emscripten): the WebGL 2 presenter and the web
 # program beside the same stack, and the static site in build-web/site (the target
-# nedor_site): the page index.html with nedor.js and nedor.wasm, the one-file game
-# nedor.html, the web app manifest with its icons and the service worker
+# nedor_site): the page index.html with its style and loader (nedor.css, loader.js) and
+# nedor.js and nedor.wasm, the one-file game nedor.html, the web app manifest with its
+# icons and the service worker
 # (cmake/web_site.py). `cmake --install build-web --prefix DIR` copies the site to DIR.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 nedor_layer(webgl SOURCES src/webgl/webgl_presenter.cpp)
@@ -33,7 +34,7 @@ set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_library})
 # the project's version).
 set(site_templates ${CMAKE_SOURCE_DIR}/src/web/index.html.in ${CMAKE_SOURCE_DIR}/src/web/service-worker.js.in
     ${CMAKE_SOURCE_DIR}/src/web/manifest.webmanifest.in ${CMAKE_SOURCE_DIR}/src/web/loader.js
-    ${CMAKE_SOURCE_DIR}/src/web/sha256_hex.js)
+    ${CMAKE_SOURCE_DIR}/src/web/sha256_hex.js ${CMAKE_SOURCE_DIR}/src/web/nedor.css.in)
 # The web icons are the files the icon tool drew into assets/icons/web; the site build
 # reads their names, and the sky's colour from the game's constants.
 file(GLOB icon_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/web/*.png)
@@ -44,17 +45,17 @@ foreach(icon IN LISTS icon_sources)
 endforeach()
 set(constants ${CMAKE_SOURCE_DIR}/src/values/constants.h)
 set(NEDOR_SITE_PAGES ${NEDOR_SITE}/index.html ${NEDOR_SITE}/nedor.html ${NEDOR_SITE}/manifest.webmanifest
-    ${NEDOR_SITE}/service-worker.js)
+    ${NEDOR_SITE}/service-worker.js ${NEDOR_SITE}/nedor.css ${NEDOR_SITE}/loader.js)
 add_custom_command(
   OUTPUT ${NEDOR_SITE_PAGES} ${icon_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_site.py --site ${NEDOR_SITE}
           --templates ${CMAKE_SOURCE_DIR}/src/web --icons ${CMAKE_SOURCE_DIR}/assets/icons/web
           --constants ${constants} --caption ${NEDOR_CAPTION} --version ${PROJECT_VERSION}
   DEPENDS nedor ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${site_templates} ${icon_sources} ${constants}
-  COMMENT "Making the site: the page, the one-file game, the manifest and the service worker"
+  COMMENT "Making the site: the page, its style and loader, the one-file game, the manifest and the service worker"
   VERBATIM)
 add_custom_target(nedor_site ALL DEPENDS ${NEDOR_SITE_PAGES} ${icon_outputs})
 
 install(DIRECTORY ${NEDOR_SITE}/ DESTINATION . FILES_MATCHING PATTERN "index.html" PATTERN "nedor.html"
         PATTERN "nedor.js" PATTERN "nedor.wasm" PATTERN "manifest.webmanifest" PATTERN "service-worker.js"
-        PATTERN "*.png")
+        PATTERN "nedor.css" PATTERN "loader.js" PATTERN "*.png")

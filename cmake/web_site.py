@@ -1,17 +1,23 @@
 """Makes the web build's site around the linked game (nedor.js and nedor.wasm, already in
 the site folder):
 
-  index.html            the page, which loads nedor.js and nedor.wasm and knows the size
-                        and SHA-256 digest of each;
-  nedor.html            the one-file game: the same page with both files inside it (the
-                        WebAssembly in base64), which plays opened straight from disk;
+  index.html            the page: its style (nedor.css) and its loader (loader.js) are
+                        files of the site, and its data names the size and SHA-256 digest
+                        of each file of the game's code, so that a strict security policy
+                        that allows the site's own files plays it;
+  nedor.css, loader.js  the page's style and loader, of the page's build (each names it);
+  nedor.html            the one-file game: the same page with its style, its loader and
+                        both files of the game inside it (the WebAssembly in base64), which
+                        plays opened straight from disk;
   manifest.webmanifest  the web app manifest, with the icons in icons/;
   service-worker.js     the worker that keeps the site's files for offline play, under a
                         cache named after its scope, the version and the digest of every
                         file.
 
-The page's loader (loader.js) and the digest function both the page and the worker use
-(sha256_hex.js) are put into the page and the worker from the templates' folder.
+The loader (loader.js) and the digest function the one-file game and the worker use
+(sha256_hex.js) come from the templates' folder. The page's one inline line gives the
+folder's address a slash where the address lacks it (a host that serves a folder's page
+without one), before anything of the page is fetched.
 
 The templates hold @NAME@ placeholders; a placeholder left unfilled, or a program text that
 cannot be put inside a page's script element, stops the build with a line saying so.
@@ -88,7 +94,15 @@ def icons_in(folder):
 
 
 def pin(name, kind, data):
-    return {"name": name, "kind": kind, "size": len(data), "sha256": hashlib.sha256(data).hexdigest()}
+    digest = hashlib.sha256(data)
+    return {"name": name, "kind": kind, "size": len(data), "sha256": digest.hexdigest(),
+            "integrity": "sha256-" + base64.b64encode(digest.digest()).decode()}
+
+
+# The page's one inline line: where the address names the folder without its slash
+# (/games/nedor), the page's files are the folder's all the same.
+FOLDER_BASE = ("<script>if (!/(\\/|\\.[^/]*)$/.test(location.pathname)) { const base = document.createElement('base');"
+               " base.href = location.pathname + '/'; document.head.appendChild(base); }</script>")
 
 
 def script_text(name, data):
@@ -117,33 +131,41 @@ def main():
     program = read(os.path.join(args.site, "nedor.js"))
     wasm = read(os.path.join(args.site, "nedor.wasm"))
     page_template = read(os.path.join(args.templates, "index.html.in")).decode()
+    style_template = read(os.path.join(args.templates, "nedor.css.in")).decode()
     sha256_hex = script_text("sha256_hex.js", read(os.path.join(args.templates, "sha256_hex.js")))
-    loader = script_text("loader.js", read(os.path.join(args.templates, "loader.js")))
-    files = {"js": pin("nedor.js", "js", program), "wasm": pin("nedor.wasm", "wasm", wasm)}
+    loader_source = script_text("loader.js", read(os.path.join(args.templates, "loader.js")))
     theme = sky_colour(args.constants)
     icons = icons_in(args.icons)
 
-    def page_of(links, embedded, one_file):
-        return fill(page_template, {
-            "CAPTION": args.caption, "THEME_COLOUR": theme, "LINKS": links, "EMBEDDED": embedded,
-            "SHA256_HEX": sha256_hex, "LOADER": loader,
-            "PAGE": json.dumps({"oneFile": one_file, "serviceWorker": "" if one_file else "service-worker.js",
-                                "files": files})})
+    # The build the page, its style and its loader belong to: a digest of what they are
+    # made of.
+    build = "%s-%s" % (args.version, hashlib.sha256(b"\0".join([
+        program, wasm, page_template.encode(), style_template.encode(), sha256_hex.encode(),
+        loader_source.encode()])).hexdigest()[:16])
+    style = fill(style_template, {"BUILD": build})
+    loader = "'use strict';\nconst BUILD = %s;\n%s\n%s" % (json.dumps(build), sha256_hex, loader_source)
+    files = {"js": pin("nedor.js", "js", program), "wasm": pin("nedor.wasm", "wasm", wasm)}
+    own = {"loader": pin("loader.js", "code", loader.encode()), "style": pin("nedor.css", "code", style.encode())}
 
-    smallest = min((size, name) for name, purpose, size in icons if purpose == "any")[1]
-    touch = next(name for name, purpose, _ in icons if purpose == "touch")
-    page = page_of("\n".join([
-        '<link rel="manifest" href="manifest.webmanifest">',
-        '<link rel="icon" href="icons/%s">' % smallest,
-        '<link rel="apple-touch-icon" href="icons/%s">' % touch]), "", False)
-    write(os.path.join(args.site, "index.html"), page)
+    def page_of(links, base, style_part, embedded, loader_part, one_file, kept_bytes):
+        data = {"build": build, "oneFile": one_file, "serviceWorker": "" if one_file else "service-worker.js",
+                "keptBytes": kept_bytes, "files": files}
+        if not one_file:
+            data["own"] = own
+        return fill(page_template, {
+            "CAPTION": args.caption, "THEME_COLOUR": theme, "LINKS": links, "BASE": base, "STYLE": style_part,
+            "EMBEDDED": embedded, "LOADER": loader_part, "PAGE": json.dumps(data)})
 
     # The one-file game: no manifest, worker or icon files, which a page opened from disk
-    # cannot have.
+    # cannot have, and its style and scripts inside it (no policy applies on the disk).
     embedded = "\n".join([
         '<script type="text/plain" id="nedor-js">%s</script>' % script_text("nedor.js", program),
         '<script type="application/octet-stream" id="nedor-wasm">%s</script>' % base64.b64encode(wasm).decode()])
-    write(os.path.join(args.site, "nedor.html"), page_of('<link rel="icon" href="data:,">', embedded, True))
+    write(os.path.join(args.site, "nedor.html"),
+          page_of('<link rel="icon" href="data:,">', "", "<style>\n%s</style>" % style, embedded,
+                  "<script>\n%s</script>" % script_text("the loader", loader.encode()), True, 0))
+    write(os.path.join(args.site, "nedor.css"), style)
+    write(os.path.join(args.site, "loader.js"), loader)
 
     manifest_icons = [{"src": "icons/" + name, "sizes": "%dx%d" % (size, size), "type": "image/png",
                        "purpose": purpose} for name, purpose, size in icons if purpose != "touch"]
@@ -156,20 +178,34 @@ def main():
     write(os.path.join(args.site, "manifest.webmanifest"), manifest)
 
     # What the worker keeps: the code checked byte for byte, the page by the code it names,
-    # the assets as the host serves them.
+    # the assets as the host serves them. The page names the room all of it takes.
     os.makedirs(os.path.join(args.site, "icons"), exist_ok=True)
-    kept = [pin("index.html", "page", page.encode()), pin("nedor.js", "code", program),
-            pin("nedor.wasm", "code", wasm), pin("manifest.webmanifest", "asset", manifest.encode())]
+    kept = [pin("nedor.js", "code", program), pin("nedor.wasm", "code", wasm), own["loader"], own["style"],
+            pin("manifest.webmanifest", "asset", manifest.encode())]
     for icon, _, _ in icons:
         data = read(os.path.join(args.icons, icon))
         shutil.copyfile(os.path.join(args.icons, icon), os.path.join(args.site, "icons", icon))
         kept.append(pin("icons/" + icon, "asset", data))
+    smallest = min((size, name) for name, purpose, size in icons if purpose == "any")[1]
+    touch = next(name for name, purpose, _ in icons if purpose == "touch")
+    links = "\n".join([
+        '<link rel="manifest" href="manifest.webmanifest">',
+        '<link rel="icon" href="icons/%s">' % smallest,
+        '<link rel="apple-touch-icon" href="icons/%s">' % touch])
+    sizes = sum(f["size"] for f in kept)
+    page = page_of(links, FOLDER_BASE, '<link rel="stylesheet" href="nedor.css">', "",
+                   '<script src="loader.js"></script>', False, 2 * (sizes + 64 * 1024))
+    write(os.path.join(args.site, "index.html"), page)
+    kept.insert(0, pin("index.html", "page", page.encode()))
 
     everything = hashlib.sha256("".join(f["name"] + f["sha256"] for f in kept).encode()).hexdigest()
     worker = fill(read(os.path.join(args.templates, "service-worker.js.in")).decode(), {
         "VERSION": "%s-%s" % (args.version, everything[:12]), "SHA256_HEX": sha256_hex,
         "FILES": json.dumps([{"name": f["name"], "kind": f["kind"], **({"sha256": f["sha256"]} if f["kind"] == "code"
                                                                       else {})} for f in kept], indent=2)})
+    missing = [f["name"] for f in kept if f["kind"] == "code" and f["sha256"] not in page]
+    if missing:
+        raise SiteError("the page does not name the digests of %s" % ", ".join(missing))
     write(os.path.join(args.site, "service-worker.js"), worker)
 
 

@@ -96,11 +96,13 @@ TEST(FrameBudget, RoomToSpareBringsTheStoreBackUp) {
 }
 
 TEST(FrameBudget, AMomentOfHeavyDrawingChangesNothing) {
-    // A board at 25 ms a frame with a burst of eight frames at four times the cost.
+    // A board at 25 ms a frame with a burst of eight frames at four times the cost, each
+    // burst ending a judgement (its twentieth frame, or the one that fills its second):
+    // the frames judged together decide, not the last of them.
     frame_budget budget;
     long pixels = 1170L * 1560;
     for (int i = 0; i < 600; ++i) {
-        const bool burst = i % 120 >= 50 && i % 120 < 58;
+        const bool burst = i % 120 >= 52 && i % 120 < 60;
         ASSERT_FALSE(budget.frame(burst ? 100 : 25, pixels)) << "frame " << i;
     }
     EXPECT_EQ(budget.ceiling(), kMaxBackingPixels);

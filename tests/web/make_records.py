@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import e2e_lib  # noqa: E402
 from browser import Browser, Site  # noqa: E402
-from web_lib import FIRST_FRAME  # noqa: E402
+from web_lib import FIRST_FRAME, RECORDING  # noqa: E402
 
 
 def desktop_record(native_build, out):
@@ -28,7 +28,7 @@ def desktop_record(native_build, out):
 def browser_record(site_folder, out):
     rng = random.Random(2027)
     with Site(site_folder) as site, Browser() as browser:
-        page = browser.open(site.url("index.html?record"), width=450, height=600)
+        page = browser.open(site.url("index.html"), width=450, height=600, scripts=[RECORDING])
         if not page.wait_for(FIRST_FRAME, 60):
             sys.exit("the page did not start")
         time.sleep(1.5)

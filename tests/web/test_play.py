@@ -2,7 +2,7 @@
 the board to 117 tiles; a click on a linked group clears it and the score grows; a touch
 is a click as well. The canvas is shown smaller than the scene and at a pixel ratio of 2,
 so every click goes through the mapping from the displayed canvas to scene pixels. The
-page keeps a record of every step's input and state hash ("?record"); the native replay
+page keeps a record of every step's input and state hash (the tests' switch); the native replay
 plays it again and must reach the same state hash after every step. A board at rest
 stops the page's stepping until a press."""
 
@@ -11,7 +11,7 @@ import time
 from web_lib import BOARD_TILES, Game, check, game_page, native_replay, run_test, wait_until
 
 def body(args):
-    with game_page(args, width=800, height=600, scale=2, query="?record") as (browser, page):
+    with game_page(args, width=800, height=600, scale=2, record=True) as (browser, page):
         page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
         game = Game(page)
         game.wait_steps(30)

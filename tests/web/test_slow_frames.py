@@ -12,7 +12,7 @@ holds every frame for a set time, as a loaded machine's drawing would).
   the store's pixels bring the store down until they fit the budget, and it comes back
   up once the load is gone; a press still hits the tile under it.
 
-The steps a second are read from the page's record ("?record"): each step's input holds
+The steps a second are read from the page's record (the tests' switch): each step's input holds
 the clock the page read for it."""
 
 import time
@@ -114,7 +114,7 @@ def replays(args, page):
 
 
 def body(args):
-    with game_page(args, query="?record") as (browser, page):
+    with game_page(args, record=True) as (browser, page):
         game = Game(page)
         page.evaluate(BUSY)
         for busy_ms, least in ((300, 40), (400, 30)):

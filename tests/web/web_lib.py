@@ -183,10 +183,16 @@ class Game:
         return wait_until(still, seconds, 0.3)
 
 
+# What the tests set before a page loads for the page to keep a record of every step's
+# input and state hash: a switch no address a player follows can reach.
+RECORDING = "window.nedorTestRecord = true;"
+
+
 @contextlib.contextmanager
-def game_page(args, width=600, height=800, scale=1.0, query="", flags=(), wait_first_frame=True):
+def game_page(args, width=600, height=800, scale=1.0, query="", flags=(), wait_first_frame=True, record=False):
     with Site(args.site) as site, Browser(flags) as browser:
-        page = browser.open(site.url("index.html" + query), width=width, height=height, scale=scale)
+        page = browser.open(site.url("index.html" + query), width=width, height=height, scale=scale,
+                            scripts=[RECORDING] if record else ())
         if wait_first_frame:
             check(page.wait_for(FIRST_FRAME, 60),
                   "the game drew no frame within 60 s; page errors: %s" % page.errors())
