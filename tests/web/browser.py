@@ -46,16 +46,25 @@ class BrowserError(Exception):
 class Host:
     """What a host does beyond serving the folder's files as they are, as real static hosts
     do: `redirects` maps a path to the path it answers "308 Permanent Redirect" with;
-    `rewrite(path, data)` gives the bytes served for a file (a host that adds a script to
-    every page, or recompresses an image); the paths in `cut` have their body stop halfway,
-    the connection closed, after a header that promised all of it. `requests` lists every
-    path asked for, in order, and `page_loads` the paths of the page loads among them (a
-    browser's navigations, not a script's or a worker's fetches)."""
+    `aliases` maps a path to the path whose file it serves without a redirect (a host that
+    serves a folder's page at the folder's address without its slash); `rewrite(path,
+    data)` gives the bytes served for a file (a host that adds a script to every page, or
+    recompresses an image; it may change while the site is served); the paths in `cut`
+    have their body stop halfway, the connection closed, after a header that promised all
+    of it; the paths in `delays` are answered that many seconds late; `headers` are sent
+    with every answer (a security policy) and `types` give the content type of single
+    paths. `requests` lists every path asked for, in order, and `page_loads` the paths of
+    the page loads among them (a browser's navigations, not a script's or a worker's
+    fetches)."""
 
-    def __init__(self, redirects=None, rewrite=None, cut=()):
+    def __init__(self, redirects=None, rewrite=None, cut=(), aliases=None, delays=None, headers=None, types=None):
         self.redirects = dict(redirects or {})
+        self.aliases = dict(aliases or {})
         self.rewrite = rewrite
         self.cut = set(cut)
+        self.delays = dict(delays or {})
+        self.headers = dict(headers or {})
+        self.types = dict(types or {})
         self.requests = []
         self.page_loads = []
 
@@ -68,11 +77,35 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def setup(self):
+        super().setup()
+        self.server.connections.add(self.connection)
+
+    def finish(self):
+        try:
+            super().finish()
+        finally:
+            self.server.connections.discard(self.connection)
+
+    def end_headers(self):
+        for name, value in self.host.headers.items():
+            self.send_header(name, value)
+        super().end_headers()
+
+    def guess_type(self, path):
+        served = urllib.parse.urlsplit(self.path).path
+        return self.host.types.get(served) or super().guess_type(path)
+
     def do_GET(self):
         path = urllib.parse.urlsplit(self.path).path
         self.host.requests.append(path)
         if self.headers.get("Sec-Fetch-Mode") == "navigate":
             self.host.page_loads.append(path)
+        if path in self.host.delays:
+            time.sleep(self.host.delays[path])
+        if path in self.host.aliases:
+            self.path = self.host.aliases[path]
+            path = self.path
         if path in self.host.redirects:
             self.send_response(308)
             self.send_header("Location", self.host.redirects[path])
@@ -108,6 +141,10 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class _Server(http.server.ThreadingHTTPServer):
+    def __init__(self, *args, **kwargs):
+        self.connections = set()  # the open connections, for a host that goes away
+        super().__init__(*args, **kwargs)
+
     def handle_error(self, request, client_address):
         # A browser that hangs up on an answer it no longer wants is no error of the site's.
         if not isinstance(sys.exc_info()[1], ConnectionError):
@@ -143,6 +180,17 @@ class Site:
     def __exit__(self, *exc):
         self.server.shutdown()
         self.server.server_close()
+
+    def go_away(self):
+        """The host stops and every connection it had open is cut, an answer on its way
+        included: stopping to listen is not enough, for that answer would still arrive."""
+        self.__exit__(None, None, None)
+        for connection in list(self.server.connections):
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            connection.close()
 
 
 class Browser:

@@ -11,7 +11,7 @@ import shutil
 import tempfile
 import time
 
-from web_lib import FIRST_FRAME, Browser, Game, Host, Site, check, run_test, wait_until
+from web_lib import FIRST_FRAME, Browser, BrowserError, Game, Host, Site, check, run_test, wait_until
 
 
 def remove(name):
@@ -39,6 +39,21 @@ def other_version(name):
             tail = f.read()
             f.seek(-64, os.SEEK_END)
             f.write(bytes(b ^ 0x20 for b in tail))
+    return change
+
+
+def of_another_build(name):
+    """The page's own file (its loader or its style) as another build makes it: the same
+    but for the build it names."""
+    def change(folder):
+        path = os.path.join(folder, name)
+        with open(path) as f:
+            text = f.read()
+        with open(os.path.join(folder, "loader.js")) as f:
+            build = f.read().split('const BUILD = "', 1)[1].split('"', 1)[0]
+        check(build in text, "%s does not name the build %s" % (name, build))
+        with open(path, "w") as f:
+            f.write(text.replace(build, build[:-1] + ("0" if build[-1] != "0" else "1")))
     return change
 
 
@@ -70,6 +85,11 @@ CASES = [
      ["nedor.wasm belongs to another version", "Reload"], "true"),
     ("nedor.js of another, smaller version", smaller_version("nedor.js"), (), (), False,
      ["nedor.js belongs to another version", "Reload"], "true"),
+    ("nedor.css missing", remove("nedor.css"), (), (), False, ["nedor.css is missing"], "true"),
+    ("nedor.css of another version", of_another_build("nedor.css"), (), (), False,
+     ["nedor.css is of another version", "Reload"], "true"),
+    ("loader.js of another version", of_another_build("loader.js"), (), (), False,
+     ["loader.js belongs to another version", "Reload"], "true"),
     ("no WebAssembly", None, (), (NO_WEBASSEMBLY,), False, ["needs WebAssembly"],
      "typeof WebAssembly === 'undefined'"),
     ("no WebGL 2", None, ("--disable-webgl2",), (), False, ["needs WebGL 2"],
@@ -120,7 +140,8 @@ def failing_case(args, browser, what, change, flags, scripts, from_disk, words, 
             check(game.status() == line, "%s: the line changed to %r" % (what, game.status()))
             check(page.evaluate(NO_FRAME), "%s: a frame was drawn" % what)
             check(page.evaluate(condition), "%s: the browser does not show the failure (%s)" % (what, condition))
-            line_fits(page, what)
+            if page.evaluate("getComputedStyle(document.documentElement).getPropertyValue('--nedor-build') !== ''"):
+                line_fits(page, what)  # (a page without its style has only the browser's)
             if not from_disk:
                 loads = host.page_loads.count("/index.html")
                 wanted = 2 if any(what.endswith(r) for r in RELOADED) else 1
@@ -129,7 +150,81 @@ def failing_case(args, browser, what, change, flags, scripts, from_disk, words, 
             print("%s: in %.1f s the page says: %s" % (what, seconds, line))
 
 
+def drawn(page):
+    """Whether the game has drawn its first frame; not yet while the page is loaded again."""
+    try:
+        return page.evaluate(FIRST_FRAME)
+    except BrowserError:
+        return False
+
+
+def reload_each_time(args, browser):
+    """The one reload is for each meeting with a file of another version: once the game
+    has started, a later update met in the same tab gets its reload too. Twice the site is
+    caught mid-update (the WebAssembly of another version, the right one by the time the
+    page loads again). The site has no worker here: the page meets the files itself.
+    """
+    what = "a file of another version met twice in one tab"
+    with tempfile.TemporaryDirectory(prefix="nedor-site-") as folder:
+        site_folder = os.path.join(folder, "site")
+        shutil.copytree(args.site, site_folder)
+        os.remove(os.path.join(site_folder, "service-worker.js"))
+        other_folder = os.path.join(folder, "other")
+        shutil.copytree(args.site, other_folder)
+        other_version("nedor.wasm")(other_folder)
+        with open(os.path.join(other_folder, "nedor.wasm"), "rb") as f:
+            other = f.read()
+        mid_update = {"on": True, "loads": 0}
+
+        def updating(path, data):
+            if path == "/index.html":  # the update is over by the time the page loads again
+                mid_update["loads"] += 1
+                if mid_update["loads"] > 1:
+                    mid_update["on"] = False
+            if path == "/nedor.wasm" and mid_update["on"]:
+                return other
+            return data
+        host = Host(rewrite=updating)
+        with Site(site_folder, host=host) as site:
+            page = browser.open(site.url("index.html"))
+            for meeting in ("the first", "a later"):
+                if meeting != "the first":
+                    mid_update.update(on=True, loads=0)
+                    page.call("Page.reload")
+                check(wait_until(lambda: drawn(page) and not mid_update["on"], 30, 0.1),
+                      "%s, %s time: the game did not start; the page says %r"
+                      % (what, meeting, Game(page).status()))
+                print("%s, %s time: the page was loaded %s" % (what, meeting, host.page_loads))
+            check(host.page_loads == ["/index.html"] * 4,
+                  "%s: the page was loaded %s, not twice for each meeting" % (what, host.page_loads))
+            page.close()
+    print("%s: one reload each time, and the game played" % what)
+
+
+def loader_missing(args, browser):
+    """With the loader missing no script of the page runs: the page's style says so itself,
+    after the 20 s the loader would have waited."""
+    what = "loader.js missing"
+    with tempfile.TemporaryDirectory(prefix="nedor-site-") as folder:
+        site_folder = os.path.join(folder, "site")
+        shutil.copytree(args.site, site_folder)
+        os.remove(os.path.join(site_folder, "loader.js"))
+        with Site(site_folder) as site:
+            page = browser.open(site.url("index.html"), width=200, height=150)
+            late = ("(() => { const after = getComputedStyle(document.getElementById('status'), '::after');"
+                    " return after.visibility === 'visible' ? after.content : ''; })()")
+            check(page.evaluate(late) == "", "%s: the line says the loader did not run at once" % what)
+            line = wait_until(lambda: page.evaluate(late), 25, 0.5)
+            check("its loader did not run" in (line or ""), "%s: after 25 s the page's line adds %r" % (what, line))
+            line_fits(page, what)
+            page.close()
+    print("%s: after 20 s the page says: %s" % (what, line))
+
+
 def body(args):
+    with Browser() as browser:
+        reload_each_time(args, browser)
+        loader_missing(args, browser)
     for flags in sorted({case[2] for case in CASES}):
         with Browser(flags) as browser:
             for case in CASES:

@@ -199,6 +199,10 @@ def game_page(args, width=600, height=800, scale=1.0, query="", flags=(), wait_f
         yield browser, page
 
 
+# The line at the foot of the window that says whether the game is kept for offline play;
+# settles once the page has said it (or knows it has nothing to say).
+OFFLINE_LINE = "(window.nedorOffline || Promise.resolve()).then(() => document.getElementById('offline').textContent)"
+
 # The service worker's keeping, as the page sees it.
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 KEPT = "caches.keys().then(names => names.sort())"
@@ -238,23 +242,38 @@ def set_offline(page, offline):
               {"offline": offline, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
 
 
+def make_site(folder, caption=None, version="rebuilt"):
+    """The page, its style and loader, the one-file game, the manifest and the worker made
+    again around the program and WebAssembly in `folder`."""
+    done = subprocess.run([sys.executable, os.path.join(SOURCE, "cmake", "web_site.py"), "--site", folder,
+                           "--templates", os.path.join(SOURCE, "src", "web"),
+                           "--icons", os.path.join(SOURCE, "assets", "icons", "web"),
+                           "--constants", os.path.join(SOURCE, "src", "values", "constants.h"),
+                           "--caption", caption or CAPTION or "nedOr", "--version", version],
+                          capture_output=True, text=True, timeout=120)
+    check(done.returncode == 0, "the site could not be made again: %s" % done.stderr)
+
+
 def rebuild(site, folder, mark):
     """The site as another build makes it: another program and WebAssembly (a comment and
-    a custom section more), and the page, the one-file game, the manifest and the worker
-    made again around them."""
+    a custom section more, so two marks of one length give two builds of one size), and
+    the rest made again around them."""
     shutil.copytree(site, folder)
     with open(os.path.join(folder, "nedor.js"), "a") as f:
         f.write("\n// %s\n" % mark)
     name = mark.encode()
     with open(os.path.join(folder, "nedor.wasm"), "ab") as f:
         f.write(bytes([0, len(name) + 1, len(name)]) + name)
-    done = subprocess.run([sys.executable, os.path.join(SOURCE, "cmake", "web_site.py"), "--site", folder,
-                           "--templates", os.path.join(SOURCE, "src", "web"),
-                           "--icons", os.path.join(SOURCE, "assets", "icons", "web"),
-                           "--constants", os.path.join(SOURCE, "src", "values", "constants.h"),
-                           "--caption", CAPTION or "nedOr", "--version", "rebuilt"],
-                          capture_output=True, text=True, timeout=120)
-    check(done.returncode == 0, "the site could not be made again: %s" % done.stderr)
+    make_site(folder)
+
+
+def repage(site, folder, caption):
+    """A version with the same code and a new page (another title): a new worker whose
+    files differ from the site's only in the page."""
+    shutil.copytree(site, folder)
+    with open(os.path.join(folder, "loader.js")) as f:
+        build = f.read().split('const BUILD = "', 1)[1].split('"', 1)[0]
+    make_site(folder, caption=caption, version=build.rsplit("-", 1)[0])
 
 
 def native_replay(args, record, final_hash):
