@@ -41,10 +41,10 @@ NAMES = {"title": "title screen", "fill": "board filling", "rest": "full board a
 
 
 def transfer(site):
-    """Every file of the site; the page's first load takes index.html, nedor.js and
-    nedor.wasm, and the service worker then keeps the rest but nedor.html."""
+    """Every file of the site; the page's first load takes index.html, its style and
+    loader, nedor.js and nedor.wasm, and the service worker keeps the rest but nedor.html."""
     print("## Transfer (%s)" % site)
-    first = {"index.html", "nedor.js", "nedor.wasm"}
+    first = {"index.html", "nedor.css", "loader.js", "nedor.js", "nedor.wasm"}
     total = total_gz = first_gz = 0
     for folder, _, files in sorted(os.walk(site)):
         for name in sorted(files):
@@ -57,7 +57,8 @@ def transfer(site):
             first_gz += gz if name in first else 0
             print("  %-28s %9d bytes, %8d gzipped" % (os.path.relpath(path, site), len(data), gz))
     print("  %-28s %9d bytes, %8d gzipped (%.1f KB)" % ("all", total, total_gz, total_gz / 1024))
-    print("  the page's first load (index.html, nedor.js, nedor.wasm): %.1f KB gzipped" % (first_gz / 1024))
+    print("  the page's first load (index.html, nedor.css, loader.js, nedor.js, nedor.wasm): %.1f KB gzipped"
+          % (first_gz / 1024))
 
 
 def wait(predicate, seconds):

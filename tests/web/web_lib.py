@@ -271,9 +271,7 @@ def repage(site, folder, caption):
     """A version with the same code and a new page (another title): a new worker whose
     files differ from the site's only in the page."""
     shutil.copytree(site, folder)
-    with open(os.path.join(folder, "loader.js")) as f:
-        build = f.read().split('const BUILD = "', 1)[1].split('"', 1)[0]
-    make_site(folder, caption=caption, version=build.rsplit("-", 1)[0])
+    make_site(folder, caption=caption, version=_worker_text(folder, "VERSION").rsplit("-", 1)[0])
 
 
 def native_replay(args, record, final_hash):
