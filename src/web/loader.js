@@ -251,15 +251,13 @@ class StartFailure extends Error {
   // --- Offline.
 
   const offlineWhy = {
-    insecure: 'nedOr is not kept for offline play here: the site is not served over https, and a browser keeps ' +
-              'pages only for https sites.',
-    noWorkers: 'nedOr is not kept for offline play: this browser does not keep pages for offline use.',
-    workerFile: 'nedOr is not kept for offline play: the site\'s file service-worker.js is missing or wrong.',
-    room: 'nedOr is not kept for offline play: the browser has too little storage for it on this device.',
-    failed: 'nedOr is not kept for offline play: keeping its files failed. A later visit tries again.',
-    outside: 'nedOr is not kept for offline play at this address: open it with a slash at its end ' +
-             '(%s) to play offline.',
-    kept: 'nedOr is kept: it plays without a network now.',
+    insecure: 'Not kept for offline play: this site is not served over https.',
+    noWorkers: 'Not kept for offline play: this browser does not keep sites for offline use.',
+    workerFile: 'Not kept for offline play: the site\'s service-worker.js is missing or wrong.',
+    room: 'Not kept for offline play: too little storage on this device.',
+    failed: 'Not kept for offline play: keeping its files failed; a later visit tries again.',
+    outside: 'Not kept for offline play at this address: open %s to play offline.',
+    kept: 'Kept for offline play: nedOr now plays without a network.',
   };
 
   function remembered(key) {

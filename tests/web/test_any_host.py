@@ -113,7 +113,7 @@ def plain_http_elsewhere(browser, folder, root):
     plays(page, where)
     check(page.evaluate("isSecureContext") is False, "%s: the page is a secure context" % where)
     line = offline_line(page)
-    check("not kept for offline play" in line and "https" in line,
+    check("not kept for offline play" in line.lower() and "https" in line,
           "%s: the offline line is %r, not that plain http cannot keep the game" % (where, line))
     check(page.errors() == [], "%s: the page reported errors: %s" % (where, page.errors()))
     page.close()

@@ -36,7 +36,8 @@ def kept_once(browser, folder):
     page = browser.open(site.url(""))
     plays(page, where)
     first = line_of(page)
-    check(first == "nedOr is kept: it plays without a network now.", "%s: the first visit says %r" % (where, first))
+    check(first == "Kept for offline play: nedOr now plays without a network.",
+          "%s: the first visit says %r" % (where, first))
     kept_whole(page, folder, site.url(), where)
     page.call("Page.reload")
     plays(page, "%s, the next visit" % where)
@@ -57,7 +58,8 @@ def worker_file_wrong(browser, folder, root):
         page = browser.open(site.url(""))
         plays(page, where)
         line = line_of(page)
-        check("service-worker.js is missing or wrong" in line, "%s: the line says %r" % (where, line))
+        check("not kept" in line.lower() and "service-worker.js is missing or wrong" in line,
+              "%s: the line says %r" % (where, line))
         check(page.evaluate(KEPT) == [], "%s: something was kept: %s" % (where, page.evaluate(KEPT)))
         page.close()
         site.__exit__(None, None, None)
@@ -75,7 +77,8 @@ def too_little_room(browser, folder):
         page.call("Page.navigate", {"url": site.url("")})
         plays(page, "%s, %s" % (where, visit))
         line = line_of(page)
-        check("too little storage" in line, "%s, %s: the line says %r" % (where, visit, line))
+        check("not kept" in line.lower() and "too little storage" in line,
+              "%s, %s: the line says %r" % (where, visit, line))
         asked = host.requests[before:]
         for_the_worker = [path for path in asked if path in WORKERS_OWN or path == "/service-worker.js"]
         if visit == "a later visit":
@@ -99,7 +102,7 @@ def page_naming_some_code(browser, folder):
     page = browser.open(site.url(""))
     plays(page, where)  # the page itself checks the WebAssembly by its integrity
     line = line_of(page)
-    check("keeping its files failed" in line, "%s: the line says %r" % (where, line))
+    check("not kept" in line.lower() and "keeping its files failed" in line, "%s: the line says %r" % (where, line))
     check(page.evaluate(KEPT) == [], "%s: the worker kept a cache: %s" % (where, page.evaluate(KEPT)))
     page.close()
     site.__exit__(None, None, None)
