@@ -21,9 +21,8 @@ import shutil
 import tempfile
 import time
 
-from web_lib import (FIRST_FRAME, KEPT, OFFLINE_LINE, UPDATE, Browser, Game, Host, Site, cache_name, check, rebuild,
-                     repage, run_test, set_offline, wait_until)
-from test_hosts import kept_whole, plays
+from web_lib import (FIRST_FRAME, KEPT, OFFLINE_LINE, UPDATE, Browser, Game, Host, Site, cache_name, check, kept_whole,
+                     plays, rebuild, repage, run_test, set_offline, wait_until)
 
 STRICT = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 NO_WASM = "default-src 'self'"

@@ -17,43 +17,11 @@ import shutil
 import tempfile
 import zlib
 
-from web_lib import (CONTROLLED, FIRST_FRAME, KEPT, KEPT_FILES, Browser, Game, Host, Site, check, rebuild,
-                     run_test, set_offline, wait_until, worker_files)
+from web_lib import (KEPT, Browser, Host, Site, caches_holding, check, kept_whole, plays, rebuild, run_test,
+                     set_offline, wait_until)
 
 # Asks the browser to look for a new worker now, and waits for its answer.
 LOOK_FOR_A_NEW_WORKER = "navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => 'asked')"
-
-
-def plays(page, where):
-    """The game draws, shows the title screen and steps."""
-    check(page.wait_for(FIRST_FRAME, 60), "%s: the game drew no frame (page: %r, errors %s)"
-          % (where, Game(page).status(), page.errors()))
-    game = Game(page)
-    check(game.call("title_mode") == 1, "%s: not on the title screen" % where)
-    game.wait_steps(30)
-
-
-def caches_holding(page, path):
-    """The names of the caches that hold the file at `path` on the site (no leading /)."""
-    return page.evaluate(
-        "caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys())"
-        ".then(k => k.some(r => new URL(r.url).pathname === '/%s') ? [n] : []))))"
-        ".then(lists => lists.flat().sort())" % path)
-
-
-def kept_whole(page, folder, scope, where):
-    """Waits until the worker controls the page and a cache of its holds every file of the
-    site in `folder`, served at `scope`."""
-    check(wait_until(lambda: page.evaluate(CONTROLLED), 30, 0.2), "%s: no worker took the page over" % where)
-    prefix = scope.split("//", 1)[1].split("/", 1)[1]  # the folder's path, as KEPT_FILES gives names
-    wanted = sorted(prefix + f for f in worker_files(folder))
-
-    def whole():
-        return any(page.evaluate("caches.open(%r).then(c => c.keys()).then(k => k.map(r => new URL(r.url)"
-                                 ".pathname.slice(1)).sort())" % name) == wanted
-                   for name in caches_holding(page, prefix + "nedor.js"))
-    check(wait_until(whole, 30, 0.2), "%s: no cache holds every file: the worker keeps %s"
-          % (where, page.evaluate(KEPT_FILES)))
 
 
 def comes_back_offline(page, site, where):

@@ -18,9 +18,8 @@ import os
 import shutil
 import tempfile
 
-from web_lib import (FIRST_FRAME, KEPT, OFFLINE_LINE, Browser, Game, Host, Site, cache_name, check, rebuild, run_test,
-                     wait_until, worker_files)
-from test_hosts import kept_whole, plays
+from web_lib import (FIRST_FRAME, KEPT, OFFLINE_LINE, Browser, Game, Host, Site, cache_name, check, kept_whole, plays,
+                     rebuild, run_test, wait_until, worker_files)
 
 # The icons the page itself never asks for: only the worker fetches them.
 WORKERS_OWN = ("/icons/nedor-512.png", "/icons/nedor-maskable-192.png", "/icons/nedor-maskable-512.png")

@@ -237,6 +237,38 @@ def cache_name(folder, scope):
     return "nedor %s %s" % (scope, _worker_text(folder, "VERSION"))
 
 
+def plays(page, where):
+    """The game draws, shows the title screen and steps."""
+    check(page.wait_for(FIRST_FRAME, 60), "%s: the game drew no frame (page: %r, errors %s)"
+          % (where, Game(page).status(), page.errors()))
+    game = Game(page)
+    check(game.call("title_mode") == 1, "%s: not on the title screen" % where)
+    game.wait_steps(30)
+
+
+def caches_holding(page, path):
+    """The names of the caches that hold the file at `path` on the site (no leading /)."""
+    return page.evaluate(
+        "caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys())"
+        ".then(k => k.some(r => new URL(r.url).pathname === '/%s') ? [n] : []))))"
+        ".then(lists => lists.flat().sort())" % path)
+
+
+def kept_whole(page, folder, scope, where):
+    """Waits until the worker controls the page and a cache of its holds every file of the
+    site in `folder`, served at `scope`."""
+    check(wait_until(lambda: page.evaluate(CONTROLLED), 30, 0.2), "%s: no worker took the page over" % where)
+    prefix = scope.split("//", 1)[1].split("/", 1)[1]  # the folder's path, as KEPT_FILES gives names
+    wanted = sorted(prefix + f for f in worker_files(folder))
+
+    def whole():
+        return any(page.evaluate("caches.open(%r).then(c => c.keys()).then(k => k.map(r => new URL(r.url)"
+                                 ".pathname.slice(1)).sort())" % name) == wanted
+                   for name in caches_holding(page, prefix + "nedor.js"))
+    check(wait_until(whole, 30, 0.2), "%s: no cache holds every file: the worker keeps %s"
+          % (where, page.evaluate(KEPT_FILES)))
+
+
 def set_offline(page, offline):
     page.call("Network.emulateNetworkConditions",
               {"offline": offline, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
