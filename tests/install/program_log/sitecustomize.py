@@ -122,10 +122,10 @@ def _run_the_next_sitecustomize():
     for folder in sys.path:
         if os.path.abspath(folder or ".") == _HERE:
             continue
-        spec = importlib.machinery.PathFinder.find_spec("sitecustomize", [folder])
-        if spec is not None and spec.loader is not None:
-            module = importlib.util.module_from_spec(spec)
-            spec.loader.exec_module(module)
+        found = importlib.machinery.PathFinder.find_spec("sitecustomize", [folder])
+        if found is not None and found.loader is not None:
+            module = importlib.util.module_from_spec(found)
+            found.loader.exec_module(module)
             return
 
 
