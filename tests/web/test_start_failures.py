@@ -211,6 +211,13 @@ def loader_missing(args, browser):
         os.remove(os.path.join(site_folder, "loader.js"))
         with Site(site_folder) as site:
             page = browser.open(site.url("index.html"), width=200, height=150)
+            def loaded():
+                try:
+                    return page.evaluate("document.getElementById('status') !== null"
+                                         " && document.readyState === 'complete'")
+                except BrowserError:
+                    return False  # still between the blank page and the game's
+            check(wait_until(loaded, 10, 0.05), "%s: the page did not load" % what)
             late = ("(() => { const after = getComputedStyle(document.getElementById('status'), '::after');"
                     " return after.visibility === 'visible' ? after.content : ''; })()")
             check(page.evaluate(late) == "", "%s: the line says the loader did not run at once" % what)
