@@ -151,6 +151,8 @@ def main():
         data = {"build": build, "oneFile": one_file, "serviceWorker": "" if one_file else "service-worker.js",
                 "keptBytes": kept_bytes, "files": files}
         if not one_file:
+            # The loader's and the style's digests: no code reads them, but the worker keeps
+            # a page only when it names every digest of the code, these two included.
             data["own"] = own
         return fill(page_template, {
             "CAPTION": args.caption, "THEME_COLOUR": theme, "LINKS": links, "BASE": base, "STYLE": style_part,
