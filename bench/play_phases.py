@@ -4,7 +4,7 @@
 frame, the frames drawn, the CPU the whole process used (all its threads, from /proc),
 and the process's own anonymous memory on the title screen, with the board at rest and
 after play. Phases: the title screen, the board filling after the first click, the full board
-at rest, play with clicks on the board twice a second, then (once the board rests again) the
+at rest, the biggest group on the board cleared, play with clicks on the board twice a second, then (once the board rests again) the
 window minimised and the window unmapped. A still game steps no frames at all: the loop
 sleeps until the next event. The game runs under a window manager (twm), which minimises.
 
@@ -86,6 +86,12 @@ def play_once(path, rng, args=()):
         # fade ends: from then on the board at rest is still.
         wait_for_stillness(game)
         phases.measure("rest", 10.0)
+        # The biggest group on the board cleared: its tiles rise as growing lights.
+        board = e2e_lib.read_board(e2e_lib.Screenshot(game.window))
+        biggest = max(e2e_lib.groups(board), key=len)
+        game.click(*e2e_lib.tile_centre(*min(biggest)))
+        phases.measure("clear", 4.0)
+        wait_for_stillness(game)
 
         def click_a_tile():
             column, row = rng.randint(1, 9), rng.randint(0, 12)
@@ -127,7 +133,7 @@ def p95(values):
     return ordered[min(len(ordered) - 1, int(round(0.95 * (len(ordered) - 1))))]
 
 
-PHASES = ("title", "fill", "rest", "play", "minimised", "unmapped")
+PHASES = ("title", "fill", "rest", "clear", "play", "minimised", "unmapped")
 
 
 def summarise(played, runs, title=None):
@@ -177,7 +183,7 @@ def main():
     after = summarise(played["shapes"], runs, "## the lights as shapes (after)")
     print("## after / before, work per frame")
     print("%-9s %8s %8s" % ("phase", "median", "p95"))
-    for name in ("title", "fill", "play"):
+    for name in ("title", "fill", "clear", "play"):
         print("%-9s %8.3f %8.3f" % (name, after[name][2] / before[name][2], after[name][3] / before[name][3]))
 
 

@@ -64,7 +64,8 @@ int run_program(frame_watcher* watcher, bool light_shapes) {
         }
         const double begin = watcher != nullptr ? monotonic_seconds() : 0;
         window.poll_events();
-        for (scene_press p; window.take_press(p);) game.press(p.x, p.y);
+        int presses_given = 0;
+        for (scene_press p; window.take_press(p);) presses_given += game.press(p.x, p.y) ? 1 : 0;
         const step_result result = game.step(window.take_input(clock_ms()));
 
         if (window.take_picture_lost()) game.lose_picture();
@@ -90,7 +91,8 @@ int run_program(frame_watcher* watcher, bool light_shapes) {
         // be seen): the start is over.
         if (first) watch.finish();
         if (watcher != nullptr)
-            watcher->frame_done({monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, &game});
+            watcher->frame_done(
+                {monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, presses_given, &game});
 
         if (result.exit) return 0;
         if (!result.still) pace_frame(pacer);

@@ -27,6 +27,7 @@ struct frame_report {
     double flip_seconds;  // of which presenting the drawn frame (the driver finishes it)
     bool drawn;           // the frame was drawn and presented
     bool still;           // the game is still: the loop now waits for an event
+    int presses_given;    // presses the window handed the driver this pass, before the step
     const game_driver* game;  // after the frame: its input (last_input) and its state
 };
 
