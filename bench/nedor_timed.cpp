@@ -5,8 +5,9 @@
 //   nedor_timed --first-frame  the moment the first frame has been presented, one line
 //                              "first_frame <monotonic seconds> rss_anon_kb <n> hwm_kb <n>"
 //                              and the process ends at once (bench/startup_memory.py)
-//   nedor_timed --quads        as nedor_timed, every quad drawn whole as before the lights
-//                              had shapes (bench/play_phases.py --beside plays both)
+//   nedor_timed --quads        as nedor_timed, every quad drawn whole
+//   nedor_timed --shapes       as nedor_timed, the lights cut to their shapes
+//                              (bench/play_phases.py --beside plays the two side by side)
 #include <unistd.h>
 
 #include <chrono>
@@ -51,12 +52,14 @@ struct first_frame final : nedor::frame_watcher {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: nedor_timed [--first-frame | --quads]\n");
+        std::printf("usage: nedor_timed [--first-frame | --quads | --shapes]\n");
         return 0;
     }
     const bool quads = argc > 1 && std::strcmp(argv[1], "--quads") == 0;
-    if (argc > 1 && !quads && std::strcmp(argv[1], "--first-frame") != 0) {
-        std::fprintf(stderr, "nedor_timed: unknown argument '%s' (--first-frame, --quads or --help)\n", argv[1]);
+    const bool shapes = argc > 1 && std::strcmp(argv[1], "--shapes") == 0;
+    if (argc > 1 && !quads && !shapes && std::strcmp(argv[1], "--first-frame") != 0) {
+        std::fprintf(stderr, "nedor_timed: unknown argument '%s' (--first-frame, --quads, --shapes or --help)\n",
+                     argv[1]);
         return 2;
     }
     if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) {
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
         return nedor::run_program(&watch);
     }
     recorder watch;
-    const int code = nedor::run_program(&watch, !quads);
+    const int code = nedor::run_program(&watch, quads ? 0 : shapes ? nedor::kLightSides : nedor::kDesktopLightSides);
     for (const frame_line& l : watch.lines) std::printf("%.4f %.3f %d %.3f\n", l.at, l.work_ms, l.drawn ? 1 : 0, l.flip_ms);
     return code;
 }

@@ -10,8 +10,8 @@ sleeps until the next event. The game runs under a window manager (twm), which m
 
     python3 bench/play_phases.py build/bench/nedor_timed [runs] [--beside]
 
-With --beside each run plays the game twice, in turns, with every quad drawn whole as
-before the lights had shapes (nedor_timed --quads) and the game's way, and the two are
+With --beside each run plays the game twice, in turns, with every quad drawn whole
+(nedor_timed --quads) and with the lights cut to their shapes (--shapes), and the two are
 printed with the ratios of the second's work to the first's.
 
 Needs an X server in DISPLAY (scripts/perf.sh starts one) and xdotool."""
@@ -178,10 +178,10 @@ def main():
         # The two take turns at going first; in a run both are played with the same clicks.
         seed = rng.random()
         for way in (("quads", "shapes") if n % 2 == 0 else ("shapes", "quads")):
-            played[way].append(play_once(args[0], random.Random(seed), ["--quads"] if way == "quads" else []))
-    before = summarise(played["quads"], runs, "## every quad whole (before)")
-    after = summarise(played["shapes"], runs, "## the lights as shapes (after)")
-    print("## after / before, work per frame")
+            played[way].append(play_once(args[0], random.Random(seed), ["--" + way]))
+    before = summarise(played["quads"], runs, "## every quad whole")
+    after = summarise(played["shapes"], runs, "## the lights cut to their shapes")
+    print("## cut / whole, work per frame")
     print("%-9s %8s %8s" % ("phase", "median", "p95"))
     for name in ("title", "fill", "clear", "play"):
         print("%-9s %8.3f %8.3f" % (name, after[name][2] / before[name][2], after[name][3] / before[name][3]))

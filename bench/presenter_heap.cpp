@@ -3,7 +3,8 @@
 // $DISPLAY, each frame ended with glFinish. Per frame: the heap calls of the whole
 // process (malloc, calloc, realloc, free and the aligned allocations of every thread: the
 // driver's renderer threads included) and the bytes they asked for, and the main thread's
-// processor time; medians of several rounds, and the heap calls a draw.
+// processor time; medians of several rounds, and the heap calls a draw; the game's way
+// (every quad whole) and the lights cut to their shapes, in turns.
 //   nedor_presenter_heap [--rounds N]
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -142,23 +143,29 @@ int main(int argc, char** argv) {
                 replay(calls, batcher);
             }
 
-    gl_presenter screen(resources);
-    measure(screen, frames);  // the driver compiles what the states need, once
-    std::vector<double> calls, mb, cpu;
-    for (int r = 0; r < rounds; ++r) {
-        const per_frame m = measure(screen, frames);
-        calls.push_back(m.calls);
-        mb.push_back(m.megabytes);
-        cpu.push_back(m.cpu_ms);
-    }
+    // The game's way (every quad whole) and the lights cut to their shapes, in turns.
+    gl_presenter game(resources);
+    gl_presenter cut(resources, kLightSides);
+    measure(game, frames);  // the driver compiles what the states need, once
+    measure(cut, frames);
+    std::vector<double> calls[2], mb[2], cpu[2];
+    for (int r = 0; r < rounds; ++r)
+        for (int w = 0; w < 2; ++w) {
+            const int way = (w + r) % 2;  // each first in turn
+            const per_frame m = measure(way == 0 ? game : cut, frames);
+            calls[way].push_back(m.calls);
+            mb[way].push_back(m.megabytes);
+            cpu[way].push_back(m.cpu_ms);
+        }
     double runs = 0;
     for (const draw_batches& f : frames) runs += static_cast<double>(f.runs.size());
     runs /= static_cast<double>(frames.size());
-    std::printf("%zu frames of a full board (at rest and in play) a round, %.0f draws a frame, %d rounds, "
+    std::printf("%zu frames of a full board (at rest and in play) a round, %.0f draws a frame, %d rounds each way, "
                 "medians per frame:\n", frames.size(), runs, rounds);
-    std::printf("%12s %12s %18s\n", "heap calls", "MB asked", "main thread ms");
-    std::printf("%12.1f %12.2f %18.2f\n", median(calls), median(mb), median(cpu));
-    std::printf("(%.1f heap calls a draw)\n", median(calls) / runs);
+    std::printf("%-18s %12s %12s %18s %18s\n", "way", "heap calls", "MB asked", "main thread ms", "heap calls a draw");
+    for (int way = 0; way < 2; ++way)
+        std::printf("%-18s %12.1f %12.2f %18.2f %18.1f\n", way == 0 ? "the game's (whole)" : "lights cut",
+                    median(calls[way]), median(mb[way]), median(cpu[way]), median(calls[way]) / runs);
     glfwDestroyWindow(window);
     glfwTerminate();
     return 0;

@@ -3,11 +3,10 @@
 // server in DISPLAY gives, Mesa's software renderer on a machine without a GPU. Each
 // scene is drawn these ways in the same run, one after the other:
 //   plain    each call of the game one OpenGL call, as the game drew before batching;
-//   quads    batched: runs of quads in one state from vertex arrays, quads that colour no
-//            pixel left out, every quad whole (gl_presenter without shapes, as before);
-//   shapes   the way the game draws now: batched, each light cut to the part of it that can
-//            change a pixel where that saves more fragments than its triangles cost
-//            (draw/light_shapes.h);
+//   quads    batched: runs of quads in one state from vertex buffers, quads that colour no
+//            pixel left out, every quad whole (the desktop game's way);
+//   shapes   batched, each light cut to the part of it that can change a pixel where that
+//            saves more fragments than its triangles cost (draw/light_shapes.h);
 //   every    every light cut, whatever its triangles cost;
 //   colour   the game's shapes with every light drawn in its plain colour, no programme;
 //   opaque   those again with blending off everywhere.
@@ -89,7 +88,7 @@ double percentile(std::vector<double> v, double p) {
 
 class scene_drawer {
 public:
-    scene_drawer() : plain_(g_resources), quads_(g_resources, false), shapes_(g_resources) {}
+    scene_drawer() : plain_(g_resources), quads_(g_resources, 0), shapes_(g_resources, kLightSides) {}
 
     void draw(const scenes::frame_calls& calls, way w) {
         if (w == way::plain) {
@@ -102,15 +101,17 @@ public:
             } else if (w == way::shapes) {
                 shapes_.draw(batches_);
             } else if (w == way::every) {
-                shape_frame(batches_, shaped_, kLightSides, 0);
-                shapes_.draw_shaped(shaped_);
+                shape_frame(batches_, shaped_.shapes, kLightSides, 0);
+                plan_draws(falloff_from::uniform, shaped_);
+                shapes_.draw(shaped_);
             } else {
-                shape_frame(batches_, shaped_);
-                for (batch_run& run : shaped_.runs) {
+                shape_frame(batches_, shaped_.shapes);
+                for (batch_run& run : shaped_.shapes.runs) {
                     if (run.state.light_program) run.state = batch_state{false, 0, run.state.blend, false};
                     if (w == way::opaque) run.state.blend = blend_mode::off;
                 }
-                shapes_.draw_shaped(shaped_);
+                plan_draws(falloff_from::uniform, shaped_);
+                shapes_.draw(shaped_);
             }
         }
         glFinish();
@@ -123,7 +124,7 @@ private:
     gl_presenter shapes_;
     batching_backend batcher_;
     draw_batches batches_;
-    shaped_frame shaped_;
+    frame_draws shaped_;
 };
 
 // Falloff changes the batched way makes in a frame: runs in the light programme whose
@@ -243,7 +244,7 @@ void print_light_sizes() {
     gl_presenter presenter(g_resources);
     batching_backend batcher;
     draw_batches batches;
-    shaped_frame whole, cut;
+    frame_draws whole, cut;
     for (const float size : {40.0f, 57.0f, 80.0f, 120.0f, 200.0f, 400.0f}) {
         recording_backend rec;
         rec.set_blend(blend_mode::off);
@@ -258,21 +259,23 @@ void print_light_sizes() {
                                std::fmod(53.7f * i + 0.37f * i * i, 800 - size), size, size, 1, 1, 0);
         batcher.begin_frame(batches);
         replay(rec.calls(), batcher);
-        shape_frame(batches, whole, 0);
-        shape_frame(batches, cut, kLightSides, 0);
+        shape_frame(batches, whole.shapes, 0);
+        shape_frame(batches, cut.shapes, kLightSides, 0);
+        plan_draws(falloff_from::uniform, whole);
+        plan_draws(falloff_from::uniform, cut);
         std::vector<double> ms[2];
         for (int k = 0; k < 50; ++k) {
             const double c0 = process_cpu_ms();
-            presenter.draw_shaped(k % 2 == 0 ? whole : cut);
+            presenter.draw(k % 2 == 0 ? whole : cut);
             glFinish();
             ms[k % 2].push_back(process_cpu_ms() - c0);
         }
         const double w = percentile(ms[0], 0.5), c = percentile(ms[1], 0.5);
         // A triangle's cost in fragments of the whole frame's average cost: what the cut
         // saved, in fragments, plus what it cost over that, for each triangle it added.
-        const double drawn = static_cast<double>(fragments::of_shapes(whole));
-        const double saved = drawn - static_cast<double>(fragments::of_shapes(cut));
-        const double added = static_cast<double>(cut.indices.size() - whole.indices.size()) / 3;
+        const double drawn = static_cast<double>(fragments::of_shapes(whole.shapes));
+        const double saved = drawn - static_cast<double>(fragments::of_shapes(cut.shapes));
+        const double added = static_cast<double>(cut.shapes.indices.size() - whole.shapes.indices.size()) / 3;
         std::printf("%6.0f %7d %9.2f ms %9.2f ms %8.3f %14.0f\n", static_cast<double>(size), count, w, c, c / w,
                     (saved + (c - w) / (w / drawn)) / added);
     }

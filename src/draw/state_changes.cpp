@@ -27,18 +27,19 @@ state_changes state_tracker::next(const batch_state& s) {
     return c;
 }
 
-bool same_draw_state(const batch_state& a, const batch_state& b) {
+bool same_draw_state(const batch_state& a, const batch_state& b, falloff_from from) {
     if (a.light_program != b.light_program || a.blend != b.blend) return false;
-    return a.light_program || a.glyph_texture == b.glyph_texture;
+    if (!a.light_program) return a.glyph_texture == b.glyph_texture;
+    return from == falloff_from::vertices || a.falloff == b.falloff;
 }
 
-std::size_t next_draw(const std::vector<batch_run>& runs, std::size_t i, batch_draw& out) {
+std::size_t next_draw(const std::vector<batch_run>& runs, std::size_t i, batch_draw& out, falloff_from from) {
     out.state = runs[i].state;
     out.first = runs[i].first;
     out.count = runs[i].count;
     for (++i; i < runs.size(); ++i) {
         const batch_run& r = runs[i];
-        if (!same_draw_state(r.state, out.state) || r.first != out.first + out.count) break;
+        if (!same_draw_state(r.state, out.state, from) || r.first != out.first + out.count) break;
         out.count += r.count;
     }
     return i;

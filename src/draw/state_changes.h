@@ -9,10 +9,11 @@
 //   - the glyph texture, with the light programme off, when it is bound or unbound; before
 //     the first run it is made unbound if the light programme is on.
 //
-// A presenter whose light programme takes the falloff from each vertex (the WebGL one:
-// vertex_falloffs gives it the values) has no use for the falloff's change, and draws
-// consecutive runs that differ only in their falloff as one draw (next_draw): the halos
-// and bodies of a full board, a run each, are then a few draws instead of hundreds.
+// Consecutive runs that need no change between them are one draw (next_draw). Where the
+// light programme takes the falloff from each vertex (the WebGL one: vertex_falloffs gives
+// it the values), runs that differ only in their falloff need none: the halos and bodies
+// of a full board, a run each, are a few draws. Where it takes the falloff as a uniform
+// (the desktop's soft-light shader), a new falloff ends a draw.
 #pragma once
 
 #include <cstddef>
@@ -46,21 +47,29 @@ private:
     bool texture_ = false;
 };
 
-// Whether quads in `a` and in `b` can share a draw when the falloff comes with the
-// vertices: the same programme and blending and, with the light programme off, the same
-// texture (with it on, the texture counts for nothing: the light samples none).
-bool same_draw_state(const batch_state& a, const batch_state& b);
+// Where a presenter's light programme takes the falloff from.
+enum class falloff_from {
+    uniform,   // set between draws
+    vertices,  // each vertex's own (vertex_falloffs)
+};
+
+// Whether quads in `a` and in `b` can share a draw: the same programme and blending; with
+// the light programme off, the same texture (with it on, the texture counts for nothing:
+// the light samples none); with it on and the falloff a uniform, the same falloff.
+bool same_draw_state(const batch_state& a, const batch_state& b, falloff_from from = falloff_from::vertices);
 
 // One draw of a frame: consecutive runs, their vertices one after the other.
 struct batch_draw {
-    batch_state state;        // its first run's; the falloff is each vertex's own
-    std::uint32_t first = 0;  // index of its first vertex
-    std::uint32_t count = 0;  // vertices, four a quad
+    batch_state state;        // its first run's; from vertices, the falloff is each vertex's own
+    std::uint32_t first = 0;  // as its runs count: the index of its first vertex or index
+    std::uint32_t count = 0;
 };
 
 // The draw that begins with run `i`: that run and every run after it in the same draw
-// state whose vertices follow on. Returns the index of the first run it leaves out.
-std::size_t next_draw(const std::vector<batch_run>& runs, std::size_t i, batch_draw& out);
+// state whose vertices (or indices) follow on. Returns the index of the first run it
+// leaves out.
+std::size_t next_draw(const std::vector<batch_run>& runs, std::size_t i, batch_draw& out,
+                      falloff_from from = falloff_from::vertices);
 
 // Each vertex's falloff, in the order of the frame's vertices: its run's falloff with the
 // light programme on, 0 with it off. `out` takes the frame's size and keeps its storage

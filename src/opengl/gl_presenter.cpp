@@ -58,39 +58,21 @@ void gl_presenter::apply(const batch_state& s) {
 }
 
 void gl_presenter::draw(const draw_batches& frame) {
-    if (frame.runs.empty()) return;
-    // A frame whose every quad is sent as it is goes as quads, as before the lights had
-    // shapes: the same draws and the same pictures.
-    if (shapes_) shape_frame(frame, shaped_);
-    if (shapes_ && shaped_.quads_cut > 0)
-        draw_shaped(shaped_);
-    else
-        draw_quads(frame);
+    plan_frame(frame, sides_, falloff_from::uniform, planned_);
+    draw(planned_);
 }
 
-void gl_presenter::draw_quads(const draw_batches& frame) {
-    stream(GL_ARRAY_BUFFER, buffer_, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex),
-           buffer_bytes_);
-    vertex_arrays(true);
-    for (const batch_run& run : frame.runs) {
-        apply(run.state);
-        glDrawArrays(GL_QUADS, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
-    }
-    vertex_arrays(false);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-void gl_presenter::draw_shaped(const shaped_frame& frame) {
-    if (frame.runs.empty()) return;
-    stream(GL_ELEMENT_ARRAY_BUFFER, index_buffer_, frame.indices.data(), frame.indices.size() * sizeof(std::uint32_t),
+void gl_presenter::draw(const frame_draws& frame) {
+    if (frame.draws.empty()) return;
+    const shaped_frame& shapes = frame.shapes;
+    stream(GL_ELEMENT_ARRAY_BUFFER, index_buffer_, shapes.indices.data(), shapes.indices.size() * sizeof(std::uint32_t),
            index_bytes_);
-    stream(GL_ARRAY_BUFFER, buffer_, frame.vertices.data(), frame.vertices.size() * sizeof(batch_vertex),
+    stream(GL_ARRAY_BUFFER, buffer_, shapes.vertices.data(), shapes.vertices.size() * sizeof(batch_vertex),
            buffer_bytes_);
     vertex_arrays(true);
-    for (const batch_run& run : frame.runs) {
-        apply(run.state);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
-                       at(run.first * sizeof(std::uint32_t)));
+    for (const batch_draw& d : frame.draws) {
+        apply(d.state);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, at(d.first * sizeof(std::uint32_t)));
     }
     vertex_arrays(false);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

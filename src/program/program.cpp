@@ -32,7 +32,7 @@ std::uint32_t clock_ms() {
 
 }  // namespace
 
-int run_program(frame_watcher* watcher, bool light_shapes) {
+int run_program(frame_watcher* watcher, int light_sides) {
     report_fatal_signals();
     keep_freed_memory();
 
@@ -54,7 +54,7 @@ int run_program(frame_watcher* watcher, bool light_shapes) {
     game_driver game(start);
     if (watcher != nullptr) watcher->started(start);
 
-    gl_presenter screen(resources, light_shapes);
+    gl_presenter screen(resources, light_sides);
     frame_pacer pacer;
 
     for (bool first = true;; first = false) {

@@ -14,6 +14,8 @@
 
 #include <nedor_version.h>
 
+#include "opengl/gl_presenter.h"
+
 namespace nedor {
 
 class game_driver;
@@ -39,9 +41,9 @@ struct frame_watcher {
 };
 
 // Runs the game; returns the process's exit code: 0 after Escape or a close request, 1
-// after a start-up failure, which is reported as one line on stderr. With `light_shapes`
-// false every quad is drawn whole, as before the lights had shapes (for the measuring
-// tools, which play the two side by side).
-int run_program(frame_watcher* watcher = nullptr, bool light_shapes = true);
+// after a start-up failure, which is reported as one line on stderr. `light_sides` is the
+// presenter's light polygon (opengl/gl_presenter.h), for the measuring tools that play the
+// lights whole and cut side by side.
+int run_program(frame_watcher* watcher = nullptr, int light_sides = kDesktopLightSides);
 
 }  // namespace nedor

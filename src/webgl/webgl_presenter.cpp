@@ -129,12 +129,11 @@ bool setup_webgl(webgl_resources& out, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     out.glyph_texture = texture;
 
-    GLuint buffers[4] = {0, 0, 0, 0};
-    glGenBuffers(4, buffers);
+    GLuint buffers[3] = {0, 0, 0};
+    glGenBuffers(3, buffers);
     out.vertex_buffer = buffers[0];
     out.falloff_buffer = buffers[1];
     out.index_buffer = buffers[2];
-    out.shape_index_buffer = buffers[3];
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.index_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, out.falloff_buffer);
     glEnableVertexAttribArray(kFalloffAttribute);
@@ -181,19 +180,6 @@ void set_webgl_blend(blend_mode mode) {
     }
 }
 
-std::size_t fit_quad_indices(std::size_t room, std::size_t quads) {
-    if (quads <= room) return room;
-    room = room == 0 ? 2048 : room;
-    while (room < quads) room *= 2;
-    std::vector<std::uint32_t> indices;
-    indices.reserve(room * 6);
-    for (std::uint32_t q = 0; q < room; ++q)
-        for (const std::uint32_t corner : {0u, 1u, 3u, 1u, 2u, 3u}) indices.push_back(q * 4 + corner);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    return room;
-}
-
 namespace {
 
 void stream(GLenum target, unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
@@ -207,21 +193,6 @@ void stream(GLenum target, unsigned buffer, const void* data, std::size_t bytes,
 
 }  // namespace
 
-void stream_webgl_buffer(unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
-    stream(GL_ARRAY_BUFFER, buffer, data, bytes, store_bytes);
-}
-
-void stream_webgl_indices(unsigned buffer, const void* data, std::size_t bytes, std::size_t& store_bytes) {
-    stream(GL_ELEMENT_ARRAY_BUFFER, buffer, data, bytes, store_bytes);
-}
-
-void draw_webgl_triangles(std::size_t first, std::size_t count) {
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
-}
-
-void draw_webgl_quads(std::size_t first, std::size_t count) { draw_webgl_triangles(first / 4 * 6, count / 4 * 6); }
-
 void webgl_presenter::apply(const batch_state& s) {
     const state_changes c = state_.next(s);
     // The fixed-function texture unit is a programme of its own here: text or plain.
@@ -232,47 +203,21 @@ void webgl_presenter::apply(const batch_state& s) {
 }
 
 void webgl_presenter::draw(const draw_batches& frame) {
-    if (frame.runs.empty()) return;
-    if (shapes_)
-        draw_shapes(frame);
-    else
-        draw_quads(frame);
-}
-
-void webgl_presenter::draw_shapes(const draw_batches& frame) {
-    shape_frame(frame, shaped_);
-    // A frame whose every quad is sent as it is goes as quads, from the index buffer of
-    // quads, as before the lights had shapes.
-    if (shaped_.quads_cut == 0) {
-        draw_quads(frame);
-        return;
-    }
-    if (shaped_.runs.empty()) return;
-    vertex_falloffs(shaped_, falloffs_);
-    stream_webgl_indices(res_.shape_index_buffer, shaped_.indices.data(),
-                         shaped_.indices.size() * sizeof(std::uint32_t), index_bytes_);
-    draw_runs(shaped_.vertices, shaped_.runs, false);
-}
-
-void webgl_presenter::draw_quads(const draw_batches& frame) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, res_.index_buffer);
-    quads_room_ = fit_quad_indices(quads_room_, frame.vertices.size() / 4);
-    vertex_falloffs(frame, falloffs_);
-    draw_runs(frame.vertices, frame.runs, true);
-}
-
-void webgl_presenter::draw_runs(const std::vector<batch_vertex>& vertices, const std::vector<batch_run>& runs,
-                                bool quads) {
-    stream_webgl_buffer(res_.falloff_buffer, falloffs_.data(), falloffs_.size() * sizeof(float), falloff_bytes_);
-    stream_webgl_buffer(res_.vertex_buffer, vertices.data(), vertices.size() * sizeof(batch_vertex), vertex_bytes_);
-    batch_draw d;
-    for (std::size_t run = 0; run < runs.size();) {
-        run = next_draw(runs, run, d);
+    plan_frame(frame, sides_, from_, planned_);
+    if (planned_.draws.empty()) return;
+    const shaped_frame& shapes = planned_.shapes;
+    // Drawn a run at a time, the plan leaves the falloffs to the presenter.
+    const std::vector<float>& falloffs = from_ == falloff_from::vertices ? planned_.falloffs : falloffs_;
+    if (from_ != falloff_from::vertices) vertex_falloffs(shapes, falloffs_);
+    stream(GL_ELEMENT_ARRAY_BUFFER, res_.index_buffer, shapes.indices.data(),
+           shapes.indices.size() * sizeof(std::uint32_t), index_bytes_);
+    stream(GL_ARRAY_BUFFER, res_.falloff_buffer, falloffs.data(), falloffs.size() * sizeof(float), falloff_bytes_);
+    stream(GL_ARRAY_BUFFER, res_.vertex_buffer, shapes.vertices.data(), shapes.vertices.size() * sizeof(batch_vertex),
+           vertex_bytes_);
+    for (const batch_draw& d : planned_.draws) {
         apply(d.state);
-        if (quads)
-            draw_webgl_quads(d.first, d.count);
-        else
-            draw_webgl_triangles(d.first, d.count);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(d.first * sizeof(std::uint32_t)));
     }
 }
 

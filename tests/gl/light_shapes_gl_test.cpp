@@ -67,10 +67,12 @@ TEST_P(light_shape_gl, differs_from_the_quad_drawn_whole_only_by_rounding_inside
     draw_batches batches;
     batcher.begin_frame(batches);
     replay(calls, batcher);
-    shaped_frame shaped;
-    shape_frame(batches, shaped, kLightSides, 0);  // cut whatever the triangles cost
+    frame_draws planned;
+    shape_frame(batches, planned.shapes, kLightSides, 0);  // cut whatever the triangles cost
+    plan_draws(falloff_from::uniform, planned);
     gl_presenter presenter(second_res_);
-    presenter.draw_shaped(shaped);
+    presenter.draw(planned);
+    const shaped_frame& shaped = planned.shapes;
     const std::vector<unsigned char> cut = read_back_pixels();
 
     // The light's triangles: the last run's.

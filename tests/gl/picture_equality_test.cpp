@@ -1,17 +1,17 @@
 // The picture does not change: every scene the player sees, drawn frame by frame the
-// plain way (each call of the game one OpenGL call, every light a full quad), batched
-// with every quad whole (runs, quads that colour nothing left out) and the way the game
-// draws (batched, each light cut to its shape where that pays), read back and compared
-// pixel by pixel with the plain way. Each way has a context of its own, so none sees
-// another's leftovers. The figures are printed for every scene.
+// plain way (each call of the game one OpenGL call, every light a full quad), and batched
+// the way the presenter draws (draw/frame_draws.h), with every quad whole as the desktop
+// game draws it and with each light cut to its shape where that pays, read back and
+// compared pixel by pixel with the plain way. Each way has a context of its own, so none
+// sees another's leftovers. The figures are printed for every scene.
 //
-// Batching changes how Mesa's software renderer groups quads into draws, and it rounds a
-// rare pixel of a quad differently depending on its neighbours in the draw (by one step
-// of one channel); the test allows that on a handful of pixels and nothing more. A light
-// cut to its shape is drawn in other triangles, which interpolate the quad's own affine
-// map rounded otherwise: a pixel in a few thousand of a cut light's gradient differs by
-// one step, and the test allows a few dozen a frame; a light drawn short of its rim
-// differs in hundreds of pixels, a light missing or out of place in thousands.
+// The presenter draws triangles from an index buffer where the plain way draws quads, and
+// Mesa's software renderer rounds a rare pixel of a triangle's interpolation otherwise (by
+// one step of one channel); a light cut to its shape is drawn in other triangles still,
+// which interpolate the quad's own affine map rounded otherwise: a pixel in a few thousand
+// of a cut light's gradient differs by one step. The test allows a few dozen such pixels
+// a frame and nothing more; a light drawn short of its rim differs in hundreds of pixels,
+// a light missing or out of place in thousands.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +32,7 @@ namespace nedor::test {
 namespace {
 
 constexpr int kFrameStep = 3;          // every third frame of a scene is compared
-constexpr long kMostPixelsOff = 24;    // in any one frame, every quad whole
-constexpr long kMostPixelsOffCut = 160;  // in any one frame, the lights cut
+constexpr long kMostPixelsOff = 160;   // in any one frame, either way
 constexpr int kLargestDifference = 1;  // steps of an 8-bit channel
 
 using picture_equality = gl_context_test;
@@ -85,11 +84,11 @@ TEST_F(picture_equality, every_scene_looks_the_same_drawn_plain_and_batched) {
     ASSERT_TRUE(setup_graphics(third_res, error)) << error;
 
     batched_way whole{"whole", third, third_res, kMostPixelsOff};
-    batched_way cut{"cut", second_window_, second_res_, kMostPixelsOffCut};
+    batched_way cut{"cut", second_window_, second_res_, kMostPixelsOff};
     const std::vector<scenes::scene> all = scenes::record_scenes();
     gl_backend plain(res_);
-    gl_presenter quads(whole.resources, false);
-    gl_presenter shapes(cut.resources);
+    gl_presenter quads(whole.resources, 0);
+    gl_presenter shapes(cut.resources, kLightSides);
     batching_backend batcher;
     draw_batches batches;
     for (const scenes::scene& s : all) {

@@ -28,6 +28,9 @@ using namespace cases;
 
 void as_array(const quad& q, batch_vertex (&out)[4]) { std::copy(q.begin(), q.end(), out); }
 
+// The quad with its corners in the other order, from the same first corner.
+quad wound_back(const quad& q) { return {q[0], q[3], q[2], q[1]}; }
+
 struct cut {
     std::vector<batch_vertex> corners;
 };
@@ -164,6 +167,11 @@ TEST(LightShape, ALightIsCutOnlyWhereItSavesMoreThanItsTrianglesCost) {
         {"a tile's body when triangles are free", round_light(300, 400, 57, 57, 1), 0, true},
         {"a large light at the game's figure", round_light(300, 400, 300, 300, 1), kFragmentsATriangle, true},
         {"a large light when triangles cost more than it saves", round_light(300, 400, 300, 300, 1), 1e6f, false},
+        // Its corners the other way round: the same pixels saved.
+        {"a large light wound the other way", wound_back(round_light(300, 400, 300, 300, 1)), kFragmentsATriangle,
+         true},
+        {"a large light mirrored in its texture", make_quad(300, 400, 300, 300, 0, 1, 0, 0, 1, 1, 1),
+         kFragmentsATriangle, true},
     };
     for (const cost_case& c : table) {
         SCOPED_TRACE(c.name);
@@ -241,6 +249,34 @@ TEST(ShapingTheGame, EveryPixelAQuadOfAnySceneCanChangeIsDrawn) {
         std::printf("%-6s %6lld quads, %6lld of them cut; %lld pixels they can change, all drawn\n", s.name.c_str(),
                     static_cast<long long>(quads), static_cast<long long>(cut_quads), static_cast<long long>(floor));
         EXPECT_GT(cut_quads, 0) << s.name;
+    }
+}
+
+// Which lights the game's figure cuts, scene by scene: the quads cut over every frame of
+// each scene of the scripted game, as the browser's presenter sends them. A change in how
+// the cut weighs what it saves shows here first.
+TEST(ShapingTheGame, EachSceneCutsTheLightsItDid) {
+    const std::pair<const char*, std::uint32_t> pinned[] = {
+        {"title", 1966}, {"fill", 1922}, {"rest", 120},  {"play", 1346},
+        {"clear", 3115}, {"flash", 1275}, {"burst", 9102}, {"table", 969},
+    };
+    batching_backend batcher;
+    draw_batches batches;
+    shaped_frame shaped;
+    const std::vector<scenes::scene> all = scenes::record_scenes();
+    ASSERT_EQ(all.size(), std::size(pinned));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const scenes::scene& s = all[i];
+        ASSERT_EQ(s.name, pinned[i].first);
+        std::uint32_t cut_quads = 0;
+        for (const scenes::frame_calls& calls : s.frames) {
+            batcher.begin_frame(batches);
+            replay(calls, batcher);
+            shape_frame(batches, shaped);
+            cut_quads += shaped.quads_cut;
+        }
+        std::printf("%-6s %6u quads cut\n", s.name.c_str(), cut_quads);
+        EXPECT_EQ(cut_quads, pinned[i].second) << s.name;
     }
 }
 

@@ -4,8 +4,8 @@
 // Xvfb) and writes, into FOLDER, each frame's pixels as read back (RGBA, bottom row first,
 // gzip-compressed) as NNNN.rgba.gz and a line about each in index.txt.
 // nedor_scene_pictures --time PASSES: draws every frame of every scene PASSES times both
-// ways, with every quad whole as before the lights had shapes and as the game draws it
-// (each frame both ways in turn, each ended with glFinish), and prints one line a frame
+// ways, with every quad whole and with the lights cut to their shapes (each frame both
+// ways in turn, each ended with glFinish), and prints one line a frame
 // drawn: its scene, the way (quads or shapes) and milliseconds (for bench/web_bench.py,
 // which draws the same frames in the browser).
 #include <GL/glew.h>
@@ -54,11 +54,12 @@ int main(int argc, char** argv) {
     gl_presenter screen(resources);
 
     if (timing) {
-        gl_presenter quads(resources, false);
+        gl_presenter quads(resources, 0);
+        gl_presenter shapes(resources, kLightSides);
         const std::vector<pictures::chosen_frame> all = pictures::choose_frames(1);
         for (const pictures::chosen_frame& f : all) {  // the driver compiles its states once
             quads.draw(f.batches);
-            screen.draw(f.batches);
+            shapes.draw(f.batches);
         }
         glFinish();
         for (int pass = 0; pass < passes; ++pass)
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
                 for (int k = 0; k < 2; ++k) {
                     const bool whole = (k + i + static_cast<std::size_t>(pass)) % 2 == 0;  // each first in turn
                     const double start = glfwGetTime();
-                    (whole ? quads : screen).draw(all[i].batches);
+                    (whole ? quads : shapes).draw(all[i].batches);
                     glFinish();
                     std::printf("%s %s %.3f\n", all[i].scene.c_str(), whole ? "quads" : "shapes",
                                 (glfwGetTime() - start) * 1e3);

@@ -11,11 +11,9 @@
 //                        drawn over all of it), for timing the cost of pixels; the
 //                        comparison's pictures need the 600 x 800 it starts with.
 //   pictures_way(w)      draws from then on with the game's presenter (0, the way it
-//                        starts), one draw a run with the falloff a uniform
-//                        (per_run_webgl.h: 1), or the game's presenter with every quad
-//                        whole, as before the lights had shapes (2), for comparing and
-//                        timing them side by side;
-//   pictures_draws(i)    the draws the game's presenter makes of frame i (the other
+//                        starts), with every run a draw of its own (1), or with every
+//                        quad whole (2), for comparing and timing them side by side;
+//   pictures_draws(i)    the draws the game's presenter makes of frame i (a draw a run
 //                        makes one a run: pictures_runs(i));
 //   pictures_digest(i)   draws frame i, reads it back and returns a 64-bit hash of its
 //                        pixels (FNV-1a over their 64-bit words) as 16 hex digits: two
@@ -32,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/state_changes.h"
-#include "per_run_webgl.h"
+#include "draw/frame_draws.h"
+#include "draw/light_shapes.h"
 #include "scene_frames.h"
 #include "values/constants.h"
 #include "webgl/webgl_presenter.h"
@@ -42,14 +40,12 @@ namespace {
 
 std::vector<nedor::pictures::chosen_frame> frames;
 nedor::webgl_resources resources;
-nedor::uniform_light uniform_light;
-// One of the two is alive at a time.
 std::unique_ptr<nedor::webgl_presenter> screen;
-std::unique_ptr<nedor::per_run_webgl> per_run;
+nedor::frame_draws planned;
 std::vector<unsigned char> pixels(static_cast<std::size_t>(nedor::SCREEN_WIDTH) * nedor::SCREEN_HEIGHT * 4);
 
 bool valid(int i) {
-    return (screen != nullptr || per_run != nullptr) && i >= 0 && static_cast<std::size_t>(i) < frames.size();
+    return screen != nullptr && i >= 0 && static_cast<std::size_t>(i) < frames.size();
 }
 
 }  // namespace
@@ -69,8 +65,7 @@ EMSCRIPTEN_KEEPALIVE const char* pictures_line(int i) {
 
 EMSCRIPTEN_KEEPALIVE void pictures_finish(int i) {
     if (!valid(i)) return;
-    if (screen) screen->draw(frames[i].batches);
-    else per_run->draw(frames[i].batches);
+    screen->draw(frames[i].batches);
     // WebGL's glFinish returns at once; reading a pixel back waits for the drawing.
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -82,19 +77,13 @@ EMSCRIPTEN_KEEPALIVE void pictures_backing(int width, int height) {
 }
 
 EMSCRIPTEN_KEEPALIVE void pictures_way(int way) {
-    screen.reset();
-    per_run.reset();
-    if (way == 1) per_run = std::make_unique<nedor::per_run_webgl>(resources, uniform_light);
-    else screen = std::make_unique<nedor::webgl_presenter>(resources, way != 2);
+    screen = std::make_unique<nedor::webgl_presenter>(resources, way == 2 ? 0 : nedor::kLightSides, way != 1);
 }
 
 EMSCRIPTEN_KEEPALIVE int pictures_draws(int i) {
     if (!valid(i)) return -1;
-    const std::vector<nedor::batch_run>& runs = frames[i].batches.runs;
-    int draws = 0;
-    nedor::batch_draw d;
-    for (std::size_t run = 0; run < runs.size(); ++draws) run = nedor::next_draw(runs, run, d);
-    return draws;
+    nedor::plan_frame(frames[i].batches, nedor::kLightSides, nedor::falloff_from::vertices, planned);
+    return static_cast<int>(planned.draws.size());
 }
 
 EMSCRIPTEN_KEEPALIVE int pictures_runs(int i) {
@@ -139,7 +128,7 @@ int main() {
     }
     emscripten_webgl_make_context_current(context);
     std::string error;
-    if (!nedor::setup_webgl(resources, error) || !nedor::build_uniform_light(uniform_light, error)) {
+    if (!nedor::setup_webgl(resources, error)) {
         std::fprintf(stderr, "nedor_scene_pictures: %s\n", error.c_str());
         return 1;
     }

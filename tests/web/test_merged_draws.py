@@ -1,17 +1,15 @@
 """The browser's presenter draws consecutive runs of one programme, blending and texture in
 one draw, each vertex bringing its falloff to the light programme (a `flat` attribute). Its
-pictures must be, to the bit, those of the same frames drawn one draw a run with the
-falloff a uniform set between them (per_run_webgl.h), the way the soft-light shader takes
-it, each quad cut to the same shape: every frame of every scene of the scripted game, both
-ways in headless Chromium on SwiftShader, read back and compared pixel by pixel.
+pictures must be, to the bit, those of the same frames drawn one draw a run, each quad cut
+to the same shape: every frame of every scene of the scripted game, both ways in headless
+Chromium on SwiftShader, read back and compared pixel by pixel.
 
 Each way draws the frames in the game's order, each frame by a presenter that has just
 drawn the one before, as in play; the page hands back a 64-bit hash of each picture's
 bytes, and two pictures of a frame must hash alike. A frame whose pictures differ is
 drawn again both ways and compared byte by byte, to say how much differs.
 
-Every third frame is drawn a third way too, with every quad whole as before the lights had
-shapes: the shapes give each pixel the same input up to the rounding of interpolation
+Every third frame is drawn a third way too, with every quad whole: the shapes give each pixel the same input up to the rounding of interpolation
 across other triangles. SwiftShader rounds that interpolation more coarsely than llvmpipe,
 so in a light it cuts many pixels differ by a step or two of a channel (three where cut
 lights overlap), a few per cent of a frame's pixels; a light missing or out of place
