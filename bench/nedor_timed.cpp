@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "process_memory.h"
-#include "program/program.h"
+#include "desktop/program/program.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "draw/draw_batches.h"
 #include "draw/recording_backend.h"
 #include "hidden_gl.h"
-#include "opengl/gl_presenter.h"
-#include "opengl/gl_setup.h"
+#include "desktop/opengl/gl_presenter.h"
+#include "desktop/opengl/gl_setup.h"
 #include "scenes.h"
 
 // Every heap call of the process goes through these (the executable's own definitions

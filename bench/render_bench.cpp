@@ -34,16 +34,16 @@
 #include <string>
 #include <vector>
 
-#include "front/heap_policy.h"
+#include "desktop/helpers/heap_policy.h"
 #include "draw/draw_batches.h"
 #include "draw/light_quads.h"
 #include "draw/light_shapes.h"
 #include "draw/recording_backend.h"
 #include "fragment_count.h"
 #include "hidden_gl.h"
-#include "opengl/gl_backend.h"
-#include "opengl/gl_presenter.h"
-#include "opengl/gl_setup.h"
+#include "desktop/opengl/gl_backend.h"
+#include "desktop/opengl/gl_presenter.h"
+#include "desktop/opengl/gl_setup.h"
 #include "scenes.h"
 
 namespace nedor {

@@ -5,7 +5,7 @@
 # icons and the service worker
 # (cmake/web_site.py). `cmake --install build-web --prefix DIR` copies the site to DIR.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-nedor_layer(webgl SOURCES src/webgl/webgl_presenter.cpp)
+nedor_layer(web/webgl SOURCES src/web/webgl/webgl_presenter.cpp)
 
 set(NEDOR_SITE ${CMAKE_BINARY_DIR}/site)
 
@@ -18,23 +18,23 @@ set(NEDOR_WEB_LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_M
 set(NEDOR_NODE_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
     -sWASM_ASYNC_COMPILATION=0)
 
-nedor_layer(web SOURCES src/web/web_program.cpp)
+nedor_layer(web/program SOURCES src/web/program/web_program.cpp)
 # The tests' hooks are called by no code of the game: as the executable's own sources they
 # are linked in all the same.
-add_executable(nedor src/web/main.cpp src/web/page_hooks.cpp)
-target_link_libraries(nedor PRIVATE nedor_web)
+add_executable(nedor src/web/program/main.cpp src/web/program/page_hooks.cpp)
+target_link_libraries(nedor PRIVATE nedor_web_program)
 set_target_properties(nedor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NEDOR_SITE})
 # What the program asks of the page (its events, the line, the first frame's notice) as a
 # JavaScript library; the page itself hands the program its WebAssembly.
-set(page_library ${CMAKE_SOURCE_DIR}/src/web/page.js)
+set(page_library ${CMAKE_SOURCE_DIR}/src/web/page/page.js)
 target_link_options(nedor PRIVATE ${NEDOR_WEB_LINK_OPTIONS} --js-library ${page_library})
 set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_library})
 
 # The site around the program. The page's title is the window caption (NEDOR_CAPTION, from
 # the project's version).
-set(site_templates ${CMAKE_SOURCE_DIR}/src/web/index.html.in ${CMAKE_SOURCE_DIR}/src/web/service-worker.js.in
-    ${CMAKE_SOURCE_DIR}/src/web/manifest.webmanifest.in ${CMAKE_SOURCE_DIR}/src/web/loader.js
-    ${CMAKE_SOURCE_DIR}/src/web/sha256_hex.js ${CMAKE_SOURCE_DIR}/src/web/nedor.css.in)
+set(site_templates ${CMAKE_SOURCE_DIR}/src/web/page/index.html.in ${CMAKE_SOURCE_DIR}/src/web/page/service-worker.js.in
+    ${CMAKE_SOURCE_DIR}/src/web/page/manifest.webmanifest.in ${CMAKE_SOURCE_DIR}/src/web/page/loader.js
+    ${CMAKE_SOURCE_DIR}/src/web/page/sha256_hex.js ${CMAKE_SOURCE_DIR}/src/web/page/nedor.css.in)
 # The web icons are the files the icon tool drew into assets/icons/web; the site build
 # reads their names, and the sky's colour from the game's constants.
 file(GLOB icon_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/web/*.png)
@@ -49,7 +49,7 @@ set(NEDOR_SITE_PAGES ${NEDOR_SITE}/index.html ${NEDOR_SITE}/nedor.html ${NEDOR_S
 add_custom_command(
   OUTPUT ${NEDOR_SITE_PAGES} ${icon_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_site.py --site ${NEDOR_SITE}
-          --templates ${CMAKE_SOURCE_DIR}/src/web --icons ${CMAKE_SOURCE_DIR}/assets/icons/web
+          --templates ${CMAKE_SOURCE_DIR}/src/web/page --icons ${CMAKE_SOURCE_DIR}/assets/icons/web
           --constants ${constants} --caption ${NEDOR_CAPTION} --version ${PROJECT_VERSION}
   DEPENDS nedor ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${site_templates} ${icon_sources} ${constants}
   COMMENT "Making the site: the page, its style and loader, the one-file game, the manifest and the service worker"

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "program/program.h"
+#include "desktop/program/program.h"
 
 namespace {
 

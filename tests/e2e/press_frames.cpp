@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/game_driver.h"
-#include "program/program.h"
+#include "desktop/program/program.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/replay.h"
-#include "program/program.h"
+#include "desktop/program/program.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/levels.h"
 #include "game/title.h"
 #include "gl_context.h"
-#include "opengl/gl_backend.h"
+#include "desktop/opengl/gl_backend.h"
 #include "values/constants.h"
 
 namespace nedor::test {

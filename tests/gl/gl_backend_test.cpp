@@ -2,7 +2,7 @@
 #include <GL/glew.h>
 
 #include "gl_context.h"
-#include "opengl/gl_backend.h"
+#include "desktop/opengl/gl_backend.h"
 
 namespace nedor::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hidden_gl.h"
-#include "opengl/gl_setup.h"
+#include "desktop/opengl/gl_setup.h"
 
 struct GLFWwindow;
 

@@ -21,8 +21,8 @@
 #include "draw/recording_backend.h"
 #include "fragment_count.h"
 #include "light_cases.h"
-#include "opengl/gl_backend.h"
-#include "opengl/gl_presenter.h"
+#include "desktop/opengl/gl_backend.h"
+#include "desktop/opengl/gl_presenter.h"
 #include "values/constants.h"
 
 namespace nedor::test {

@@ -24,8 +24,8 @@
 
 #include "draw/draw_batches.h"
 #include "draw/recording_backend.h"
-#include "opengl/gl_backend.h"
-#include "opengl/gl_presenter.h"
+#include "desktop/opengl/gl_backend.h"
+#include "desktop/opengl/gl_presenter.h"
 #include "scenes.h"
 
 namespace nedor::test {

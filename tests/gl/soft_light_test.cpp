@@ -8,7 +8,7 @@
 
 #include "draw/light_quads.h"
 #include "gl_context.h"
-#include "opengl/gl_backend.h"
+#include "desktop/opengl/gl_backend.h"
 #include "values/constants.h"
 
 namespace nedor::test {

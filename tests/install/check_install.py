@@ -211,7 +211,7 @@ def check_copyright(root, source_dir):
                       "%s does not" % (COPYRIGHT, holder, file, source))
         return name
 
-    code = expect("LICENSE", ("src/program/main.cpp", "assets/icons/256x256/%s.png" % APP_ID,
+    code = expect("LICENSE", ("src/desktop/program/main.cpp", "assets/icons/256x256/%s.png" % APP_ID,
                               "data/nedor.6.in"))
     font = expect("assets/OFL.txt", GLYPH_STRIP)
     check(code == "MIT" and font == "OFL-1.1",

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "front/backing_store.h"
+#include "web/helpers/backing_store.h"
 
 namespace nedor {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "front/fatal_signal_line.h"
+#include "desktop/helpers/fatal_signal_line.h"
 
 namespace nedor {
 namespace {

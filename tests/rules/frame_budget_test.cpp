@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "front/backing_store.h"
-#include "front/frame_budget.h"
+#include "web/helpers/backing_store.h"
+#include "web/helpers/frame_budget.h"
 
 namespace nedor {
 namespace {

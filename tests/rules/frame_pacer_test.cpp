@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "front/frame_pacer.h"
+#include "desktop/helpers/frame_pacer.h"
 
 namespace nedor {
 namespace {

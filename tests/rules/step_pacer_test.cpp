@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "front/step_pacer.h"
+#include "web/helpers/step_pacer.h"
 
 namespace nedor {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "front/window_fit.h"
+#include "base/window_fit.h"
 
 namespace nedor {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "hidden_gl.h"
-#include "opengl/gl_presenter.h"
-#include "opengl/gl_setup.h"
+#include "desktop/opengl/gl_presenter.h"
+#include "desktop/opengl/gl_setup.h"
 #include "scene_frames.h"
 
 namespace {

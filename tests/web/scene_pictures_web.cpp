@@ -34,7 +34,7 @@
 #include "draw/light_shapes.h"
 #include "scene_frames.h"
 #include "values/constants.h"
-#include "webgl/webgl_presenter.h"
+#include "web/webgl/webgl_presenter.h"
 
 namespace {
 

@@ -278,7 +278,7 @@ def make_site(folder, caption=None, version="rebuilt"):
     """The page, its style and loader, the one-file game, the manifest and the worker made
     again around the program and WebAssembly in `folder`."""
     done = subprocess.run([sys.executable, os.path.join(SOURCE, "cmake", "web_site.py"), "--site", folder,
-                           "--templates", os.path.join(SOURCE, "src", "web"),
+                           "--templates", os.path.join(SOURCE, "src", "web", "page"),
                            "--icons", os.path.join(SOURCE, "assets", "icons", "web"),
                            "--constants", os.path.join(SOURCE, "src", "values", "constants.h"),
                            "--caption", caption or CAPTION or "nedOr", "--version", version],

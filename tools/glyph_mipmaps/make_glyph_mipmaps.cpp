@@ -24,7 +24,7 @@
 #include "base/mip_levels.h"
 #include "base/png_image.h"
 #include "offscreen_gl.h"
-#include "opengl/gl_setup.h"
+#include "desktop/opengl/gl_setup.h"
 
 namespace {
 

@@ -44,8 +44,8 @@
 #include <vector>
 
 #include "base/random_source.h"
-#include "opengl/gl_backend.h"
-#include "opengl/gl_setup.h"
+#include "desktop/opengl/gl_backend.h"
+#include "desktop/opengl/gl_setup.h"
 #include "tiles/board_state.h"
 #include "tiles/tiles.h"
 #include "offscreen_gl.h"

@@ -1,0 +1,102 @@
+#include "desktop/program/program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "base/frame_input.h"
+#include "desktop/helpers/frame_pacer.h"
+#include "desktop/helpers/heap_policy.h"
+#include "game/game_driver.h"
+#include "desktop/opengl/gl_presenter.h"
+#include "desktop/opengl/gl_setup.h"
+#include "desktop/program/fatal_signal.h"
+#include "desktop/program/start_watch.h"
+#include "desktop/window/window.h"
+
+namespace nedor {
+
+namespace {
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "nedor: %s\n", what.c_str());
+    return 1;
+}
+
+// The game's millisecond clock: the monotonic clock since an arbitrary start, in 32 bits
+// (the game uses only differences, so it may wrap).
+std::uint32_t clock_ms() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+}  // namespace
+
+int run_program(frame_watcher* watcher, int light_sides) {
+    report_fatal_signals();
+    keep_freed_memory();
+
+    start_watch watch;
+    std::string error;
+    game_window window;
+    if (!window.connect(error)) return fail(error);
+    watch.waiting_for(start_wait::window);
+    if (!window.create(WINDOW_CAPTION, error)) return fail(error);
+    watch.waiting_for(start_wait::placing);
+    window.place();
+
+    watch.waiting_for(start_wait::graphics);
+    gl_resources resources;
+    if (!setup_graphics(resources, error)) return fail(error);
+
+    watch.waiting_for(start_wait::first_frame);
+    const std::uint32_t start = clock_ms();
+    game_driver game(start);
+    if (watcher != nullptr) watcher->started(start);
+
+    gl_presenter screen(resources, light_sides);
+    frame_pacer pacer;
+
+    for (bool first = true;; first = false) {
+        if (game.still()) {
+            window.wait_events();  // nothing would change until something happens
+            pacer.restart();
+        }
+        const double begin = watcher != nullptr ? monotonic_seconds() : 0;
+        window.poll_events();
+        int presses_given = 0;
+        for (scene_press p; window.take_press(p);) presses_given += game.press(p.x, p.y) ? 1 : 0;
+        const step_result result = game.step(window.take_input(clock_ms()));
+
+        if (window.take_picture_lost()) game.lose_picture();
+        bool drawn = false;
+        double flip_start = 0, flip_end = 0;
+        // Whether the window can be seen costs a question to the display: it is asked only
+        // when there is something to draw. A hidden window has lost its picture; showing
+        // it again (an expose) asks for the picture anyway.
+        if (const draw_batches* picture = game.picture_to_present()) {
+            if (!window.showing()) {
+                game.lose_picture();
+            } else {
+                window.set_viewport();
+                screen.draw(*picture);
+                if (watcher != nullptr) flip_start = monotonic_seconds();
+                window.flip();
+                if (watcher != nullptr) flip_end = monotonic_seconds();
+                game.presented();
+                drawn = true;
+            }
+        }
+        // The first frame is done (drawn and shown, or not drawn for a window that cannot
+        // be seen): the start is over.
+        if (first) watch.finish();
+        if (watcher != nullptr)
+            watcher->frame_done(
+                {monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, presses_given, &game});
+
+        if (result.exit) return 0;
+        if (!result.still) pace_frame(pacer);
+    }
+}
+
+}  // namespace nedor

@@ -1,0 +1,387 @@
+// The window and input service on GLFW 3. Events only gather the next frame's input: left
+// presses with the place where the last one went down, Escape presses and close requests;
+// the program takes it once a frame. A close request is counted and the window stays
+// open: the game ends itself after the frame in which it takes the request.
+// A press keeps the place where it happened: the pointer as the motion before it left it,
+// in event order (a player who presses and at once moves on has pressed where the button
+// went down, not where the pointer is when the frame comes). A window that moves under a
+// still pointer sends no motion; after a move the pointer is asked for at the press.
+// Places are scaled from window pixels to the scene's.
+//
+// Things the window system can do to the game, and what the game does about them:
+//   - a desktop that scales (a content scale above 1, from Xft.dpi on X11): the window
+//     opens at the scene's size times the scale, where the work area holds it;
+//   - a work area too small for that: the window opens at the largest 3 : 4 size that
+//     fits (window_fit.h) and the scene is drawn scaled to it;
+//   - a window manager that frames the window without saying how large the frame is, or
+//     places it partly off the work area: once placed, the window is shrunk or moved
+//     until the whole client area is on the work area;
+//   - a window manager that forces a size of another shape: the scene is drawn at the
+//     largest 3 : 4 size inside the window, centred, with bars of the background's colour;
+//   - the display going away: one line of ours on stderr and exit code 1, at once;
+//   - a window manager that died and left its marker on the root window: the stale marker
+//     is taken off before GLFW starts (GLFW 3.3 would otherwise stop on an assertion);
+//   - no OpenGL 2.0 context to be had: one line with GLFW's own description of why.
+#include "desktop/window/window.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "desktop/helpers/frame_pacer.h"
+#include "values/constants.h"
+
+namespace nedor {
+
+namespace {
+
+// GLFW reports errors through a callback; the last one explains a failed call.
+struct glfw_error {
+    int code = 0;
+    std::string text;
+};
+
+glfw_error& last_glfw_error() {
+    static glfw_error error;
+    return error;
+}
+
+void on_glfw_error(int code, const char* description) {
+    last_glfw_error().code = code;
+    last_glfw_error().text = description != nullptr ? description : "unknown error";
+}
+
+window_events& events_of(GLFWwindow* window) {
+    return *static_cast<window_events*>(glfwGetWindowUserPointer(window));
+}
+
+// Expose events: the window system wants the picture drawn again.
+void on_refresh(GLFWwindow* window) { events_of(window).picture_lost = true; }
+
+void on_iconify(GLFWwindow* window, int iconified) {
+    events_of(window).minimised = iconified == GLFW_TRUE;
+    events_of(window).picture_lost = true;
+}
+
+void on_framebuffer_size(GLFWwindow* window, int, int) { events_of(window).picture_lost = true; }
+
+// A new size maps the pointer anew (a scene letterboxed in a window forced to another shape
+// moves): the next press asks where the pointer is.
+void on_window_size(GLFWwindow* window, int width, int height) {
+    events_of(window).size = {width, height};
+    events_of(window).pointer_stale = true;
+}
+
+// Motion keeps the pointer current between presses, in the order of events.
+void on_cursor(GLFWwindow* window, double x, double y) {
+    window_events& events = events_of(window);
+    events.pointer_on_scene = pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
+    events.pointer_stale = false;
+}
+
+void on_window_pos(GLFWwindow* window, int, int) { events_of(window).pointer_stale = true; }
+
+void on_close(GLFWwindow* window) {
+    ++events_of(window).input.close_requests;
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+}
+
+void on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) ++events_of(window).input.escape_presses;
+}
+
+// The pointer asked for where it is now (one round trip to the display).
+void read_pointer(GLFWwindow* window) {
+    window_events& events = events_of(window);
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    events.pointer_on_scene = pointer_in_scene(x, y, events.size, events.pointer_x, events.pointer_y);
+    events.pointer_stale = false;
+}
+
+void on_mouse_button(GLFWwindow* window, int button, int action, int /*mods*/) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
+    window_events& events = events_of(window);
+    if (events.pointer_stale) read_pointer(window);
+    if (!events.pointer_on_scene) return;  // on a bar beside a letterboxed scene: no press
+    events.presses.push({events.pointer_x, events.pointer_y});
+}
+
+bool display_variable_empty(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr || *value == '\0';
+}
+
+// Xlib calls this when the connection to the display breaks (the server went away). It
+// may not return; the game has nothing to save.
+int on_display_lost(Display*) {
+    static const char line[] = "nedor: the display went away (the X server closed the connection)\n";
+    const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)written;
+    _exit(1);
+}
+
+// Errors on our own little connection below (a window that no longer exists) are
+// expected; they are noted, not fatal.
+bool g_x_request_failed = false;
+int note_x_error(Display*, XErrorEvent*) {
+    g_x_request_failed = true;
+    return 0;
+}
+
+// A window manager marks the root window with _NET_SUPPORTING_WM_CHECK, naming a window
+// of its own. When the manager dies the window goes but the mark may stay; GLFW 3.3 then
+// fails an assertion while it looks at the window. A mark that names no window is stale
+// and is taken off the root (a new manager sets its own).
+void forget_stale_window_manager() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;  // glfwInit says what is wrong
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &left, &data) ==
+                Success &&
+            type == XA_WINDOW && format == 32 && items == 1 && data != nullptr) {
+            const Window named = *reinterpret_cast<Window*>(data);
+            XErrorHandler previous = XSetErrorHandler(note_x_error);
+            g_x_request_failed = false;
+            XWindowAttributes attributes;
+            const bool exists = XGetWindowAttributes(display, named, &attributes) != 0;
+            XSync(display, False);
+            XSetErrorHandler(previous);
+            if (!exists || g_x_request_failed) XDeleteProperty(display, root, check);
+        }
+        if (data != nullptr) XFree(data);
+    }
+    XCloseDisplay(display);
+}
+
+// The frame a reparenting window manager put around the window, measured from the window
+// tree: the window's outermost ancestor below the root is the frame. False when the window
+// has no such ancestor (no window manager, or one that draws no frame of its own).
+bool measure_frame(Display* display, Window window, frame_extents& out) {
+    XErrorHandler previous = XSetErrorHandler(note_x_error);
+    g_x_request_failed = false;
+    bool found = false;
+    Window top = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) break;
+        if (children != nullptr) XFree(children);
+        if (parent == None || parent == root) {
+            found = top != window;
+            break;
+        }
+        top = parent;
+    }
+    XWindowAttributes frame, client;
+    Window child = None;
+    int client_x = 0, client_y = 0;
+    frame_extents measured;
+    if (found && XGetWindowAttributes(display, top, &frame) != 0 && XGetWindowAttributes(display, window, &client) != 0 &&
+        XTranslateCoordinates(display, window, frame.root, 0, 0, &client_x, &client_y, &child) != 0) {
+        // The frame's position is that of its outer border corner; its size leaves the
+        // border out.
+        const int frame_right = frame.x + frame.width + 2 * frame.border_width;
+        const int frame_bottom = frame.y + frame.height + 2 * frame.border_width;
+        measured = {client_x - frame.x, client_y - frame.y, frame_right - (client_x + client.width),
+                    frame_bottom - (client_y + client.height)};
+    } else {
+        found = false;
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!found || g_x_request_failed) return false;
+    out = measured;
+    return true;
+}
+
+// Waits until `done` holds or `seconds` have passed; says whether it held. The window
+// manager answers our requests in its own time; the events it sends meanwhile wait in the
+// queue for the first frame.
+template <class Done>
+bool wait_for(Done done, double seconds) {
+    const double deadline = monotonic_seconds() + seconds;
+    for (;;) {
+        if (done()) return true;
+        if (monotonic_seconds() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+game_window::~game_window() {
+    if (window_ != nullptr) glfwDestroyWindow(window_);
+    if (glfw_started_) glfwTerminate();
+}
+
+bool game_window::connect(std::string& error) {
+    glfwSetErrorCallback(on_glfw_error);
+    last_glfw_error() = {};
+    if (!display_variable_empty("DISPLAY")) forget_stale_window_manager();
+    XSetIOErrorHandler(on_display_lost);
+    if (glfwInit() != GLFW_TRUE) {
+        if (display_variable_empty("DISPLAY") && display_variable_empty("WAYLAND_DISPLAY"))
+            error = "cannot open a window: no display (DISPLAY is not set)";
+        else
+            error = "cannot open a window: " + last_glfw_error().text;
+        return false;
+    }
+    glfw_started_ = true;
+    return true;
+}
+
+bool game_window::create(const char* caption, std::string& error) {
+    // The scene at the desktop's scale (from Xft.dpi on X11), within the work area.
+    window_size size{SCREEN_WIDTH, SCREEN_HEIGHT};
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        int x = 0, y = 0, width = 0, height = 0;
+        glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
+        float scale_x = 1, scale_y = 1;
+        glfwGetMonitorContentScale(monitor, &scale_x, &scale_y);
+        if (width > 0 && height > 0) size = fit_window({width, height}, std::min(scale_x, scale_y));
+    }
+
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_REFRESH_RATE, 60);
+
+    window_ = glfwCreateWindow(size.width, size.height, caption, nullptr, nullptr);
+    if (window_ == nullptr) {
+        // GLFW's own words: the same failure may be a display without OpenGL 2.0 or a
+        // driver that could not be loaded (short of memory), and only they can tell.
+        error = "cannot open a window with an OpenGL 2.0 context: " + last_glfw_error().text;
+        return false;
+    }
+
+    glfwSetWindowUserPointer(window_, &events_);
+    glfwSetWindowRefreshCallback(window_, on_refresh);
+    glfwSetWindowIconifyCallback(window_, on_iconify);
+    glfwSetFramebufferSizeCallback(window_, on_framebuffer_size);
+    glfwSetWindowSizeCallback(window_, on_window_size);
+    glfwSetCursorPosCallback(window_, on_cursor);
+    glfwSetWindowPosCallback(window_, on_window_pos);
+    glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
+    glfwSetWindowCloseCallback(window_, on_close);
+    glfwSetKeyCallback(window_, on_key);
+    glfwSetMouseButtonCallback(window_, on_mouse_button);
+
+    glfwMakeContextCurrent(window_);
+    glfwSwapInterval(1);
+    return true;
+}
+
+void game_window::place() {
+    keep_on_work_area();
+    glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
+    read_pointer(window_);
+}
+
+// The client area as it is on the screen now, in the root window's pixels.
+pixel_rect game_window::client_rect() const {
+    pixel_rect r{0, 0, 0, 0};
+    glfwGetWindowPos(window_, &r.x, &r.y);
+    glfwGetWindowSize(window_, &r.width, &r.height);
+    return r;
+}
+
+// Once the window manager has placed and framed the window, the whole client area must be
+// on the work area: a manager that fits a window to the screen without knowing the frame
+// it will add, or places it partly off the screen, has the window shrunk (keeping 3 : 4)
+// or moved until it is. The frame is the one the manager reports, or else the one its
+// window tree shows. A manager may read a requested position as the frame's rather than
+// the client area's: what it did with one request corrects the next.
+void game_window::keep_on_work_area() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (monitor == nullptr) return;
+    wait_for([this] { return glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE; }, PLACING_SECONDS);
+    int shift_x = 0, shift_y = 0;  // what the manager adds to a position we ask for
+    for (int round = 0; round < PLACING_ROUNDS; ++round) {
+        pixel_rect work{0, 0, 0, 0};
+        glfwGetMonitorWorkarea(monitor, &work.x, &work.y, &work.width, &work.height);
+        if (work.width <= 0 || work.height <= 0) return;
+        frame_extents frame;
+        glfwGetWindowFrameSize(window_, &frame.left, &frame.top, &frame.right, &frame.bottom);
+        if (frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0)
+            measure_frame(glfwGetX11Display(), glfwGetX11Window(window_), frame);
+        const pixel_rect now = client_rect();
+        const pixel_rect wanted = place_in_work_area(now, frame, work);
+        if (wanted == now) return;
+        if (wanted.width != now.width || wanted.height != now.height) {
+            glfwSetWindowSizeLimits(window_, wanted.width, wanted.height, wanted.width, wanted.height);
+            glfwSetWindowSize(window_, wanted.width, wanted.height);
+        }
+        const bool moving = wanted.x != now.x || wanted.y != now.y;
+        const int asked_x = wanted.x - shift_x, asked_y = wanted.y - shift_y;
+        if (moving) glfwSetWindowPos(window_, asked_x, asked_y);
+        wait_for([&] { return client_rect() == wanted; }, PLACING_SECONDS);
+        if (moving) {
+            const pixel_rect got = client_rect();
+            shift_x += got.x - wanted.x;
+            shift_y += got.y - wanted.y;
+        }
+    }
+}
+
+void game_window::poll_events() { glfwPollEvents(); }
+
+void game_window::wait_events() { glfwWaitEvents(); }
+
+frame_input game_window::take_input(std::uint32_t clock_ms) {
+    frame_input in = events_.input;
+    in.clock_ms = clock_ms;
+    events_.input = frame_input{};
+    return in;
+}
+
+bool game_window::take_press(scene_press& p) { return events_.presses.pop(p); }
+
+// The scene keeps its 3 : 4 shape in a window of any size: it takes the largest such
+// rectangle, centred; a window of another shape (one the window manager forced on it) has
+// the rest cleared to the background's colour, the clear colour of the set-up.
+void game_window::set_viewport() {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window_, &width, &height);
+    const pixel_rect scene = scene_in_window({width, height});
+    if (scene.width != width || scene.height != height) glClear(GL_COLOR_BUFFER_BIT);
+    // OpenGL counts the viewport's rows from the bottom.
+    glViewport(scene.x, height - scene.y - scene.height, scene.width, scene.height);
+}
+
+void game_window::flip() { glfwSwapBuffers(window_); }
+
+bool game_window::showing() const {
+    // An unmapped window (hidden by another program, or on its way out) reports itself
+    // invisible; a minimised one through the iconify event.
+    return !events_.minimised && glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE;
+}
+
+bool game_window::take_picture_lost() {
+    const bool lost = events_.picture_lost;
+    events_.picture_lost = false;
+    return lost;
+}
+
+}  // namespace nedor

@@ -1,0 +1,79 @@
+// The window and input service: one 600 x 800 window (larger on a desktop that scales,
+// smaller on a screen too small for it, always of the same shape, and kept on the work
+// area) with a double-buffered OpenGL 2.0 context, and the input its events gather for
+// the next frame.
+#pragma once
+
+#include <string>
+
+#include <cstdint>
+
+#include "base/frame_input.h"
+#include "base/press_queue.h"
+#include "base/window_fit.h"
+
+struct GLFWwindow;
+
+namespace nedor {
+
+// What the window's event callbacks gather.
+struct window_events {
+    frame_input input;         // Escape presses and close requests since the last take
+    press_queue presses;       // the presses since the last take, in order, each at its place
+    int pointer_x = 0;         // the pointer as the last motion left it, in the scene's pixels
+    int pointer_y = 0;
+    bool pointer_on_scene = false;  // the pointer is on the scene, not on a bar or outside
+    bool pointer_stale = true;  // the window moved since: the pointer must be asked for
+    bool picture_lost = true;  // the window needs its picture drawn again
+    bool minimised = false;
+    window_size size{0, 0};    // the window's client area in window pixels
+};
+
+class game_window {
+public:
+    game_window() = default;
+    game_window(const game_window&) = delete;
+    game_window& operator=(const game_window&) = delete;
+    ~game_window();
+
+    // The window opens in three steps, each of which waits on another program (the
+    // program's start watch names the one it stops in): the connection to the display;
+    // the window with `caption` and its OpenGL 2.0 context, made current; the window
+    // placed on the work area by the window manager. The first two give false with a
+    // one-line reason when there is no display or no suitable context.
+    bool connect(std::string& error);
+    bool create(const char* caption, std::string& error);
+    void place();
+
+    void poll_events();            // handles the events that have arrived
+    void wait_events();            // sleeps until an event arrives, then handles it
+    void set_viewport();           // the scene's 3 : 4 place in the framebuffer; any bars cleared
+    void flip();                   // present the back buffer (vsync where the driver allows)
+
+    // What the events gathered since the last take, with the clock's reading for the
+    // frame; the counts start again from nothing. The presses are taken apart, one at a
+    // time and in the order they were made (false when none is left).
+    frame_input take_input(std::uint32_t clock_ms);
+    bool take_press(scene_press& p);
+
+    // Whether the window can be seen at all: false while it is minimised or unmapped.
+    bool showing() const;
+    // True once after the window has lost its picture (exposed, restored, resized, or
+    // shown again after being hidden): the next frame must be drawn whatever it holds.
+    bool take_picture_lost();
+
+private:
+    // How long the window manager gets to place the window or to answer a request, and
+    // how many requests it gets, before the window stays where the manager put it.
+    static constexpr double PLACING_SECONDS = 0.5;
+    static constexpr int PLACING_ROUNDS = 3;
+
+    void keep_on_work_area();
+    pixel_rect client_rect() const;
+
+    GLFWwindow* window_ = nullptr;
+    window_events events_;
+    bool glfw_started_ = false;
+};
+
+}  // namespace nedor

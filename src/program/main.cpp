@@ -1,4 +1,0 @@
-// nedOr. No command line arguments are read; everything happens in the program's loop.
-#include "program/program.h"
-
-int main() { return nedor::run_program(); }
