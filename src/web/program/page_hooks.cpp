@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "game/replay.h"
@@ -33,6 +34,15 @@ EMSCRIPTEN_KEEPALIVE void nedor_hold_full_pixels() {
     if (the_game == nullptr) return;
     the_game->budget = nedor::frame_budget{};
     the_game->budget_held = true;
+}
+
+// The presenter made anew with its lights cut to `sides`-sided polygons, 0 for every quad
+// whole (bench/web_play.py plays the two side by side); the picture is drawn again.
+EMSCRIPTEN_KEEPALIVE void nedor_light_sides(int sides) {
+    if (the_game == nullptr || the_game->graphics_lost) return;
+    the_game->light_sides = sides;
+    the_game->screen = std::make_unique<nedor::webgl_presenter>(the_game->resources, sides);
+    the_game->driver.lose_picture();
 }
 
 // Where the last press went down, "x y" in scene pixels.

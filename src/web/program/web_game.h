@@ -21,6 +21,7 @@ struct web_game {
     game_driver driver;
     webgl_resources resources;
     std::unique_ptr<webgl_presenter> screen;
+    int light_sides = kLightSides;  // the presenter's light polygon (a benchmark draws it whole too)
     step_pacer pacer;
     frame_budget budget;
     bool budget_held = false;   // the ceiling stays where it is (for the page's tests of density)

@@ -155,7 +155,7 @@ EM_BOOL on_context_restored(int, const void*, void*) {
         fail("nedOr cannot draw again after the graphics were lost: " + error, error);
         return EM_TRUE;
     }
-    g.screen = std::make_unique<webgl_presenter>(g.resources);
+    g.screen = std::make_unique<webgl_presenter>(g.resources, g.light_sides);
     g.graphics_lost = false;
     fit_backing_store();
     glViewport(0, 0, g.backing_width, g.backing_height);
@@ -258,7 +258,7 @@ int run_web_program(int argc, char** argv) {
         fail("nedOr cannot start: " + error, error);
         return 1;
     }
-    the_game->screen = std::make_unique<webgl_presenter>(the_game->resources);
+    the_game->screen = std::make_unique<webgl_presenter>(the_game->resources, the_game->light_sides);
     fit_backing_store();
 
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
