@@ -42,8 +42,8 @@ void shape_scene(benchmark::State& state, const scene_frames* s) {
         }
     }
     const double frames = static_cast<double>(state.iterations()) * static_cast<double>(s->frames.size());
-    state.counters["us_a_frame"] = benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate |
-                                                                        benchmark::Counter::kInvert);
+    state.counters["us_a_frame"] =
+        benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["vertices"] = vertices / frames;
     state.counters["triangles"] = triangles / frames;
 }
@@ -61,11 +61,12 @@ double sum(const std::vector<double>& v) {
 
 void print_fragments(const std::vector<scene_frames>& all) {
     constexpr int kSides[] = {8, 12, 16};
-    std::printf("\nFragments a frame, in millions: drawn as quads (before), the floor, drawn as shapes (after, %d "
-                "sides, a light cut where it saves %.0f fragments a triangle it adds) and with every light cut; "
-                "ratios to the floor of the scene's sums (and of the 95th percentiles of the frames); triangles a "
-                "frame before and after\n",
-                kLightSides, static_cast<double>(kFragmentsATriangle));
+    std::printf(
+        "\nFragments a frame, in millions: drawn as quads (before), the floor, drawn as shapes (after, %d "
+        "sides, a light cut where it saves %.0f fragments a triangle it adds) and with every light cut; "
+        "ratios to the floor of the scene's sums (and of the 95th percentiles of the frames); triangles a "
+        "frame before and after\n",
+        kLightSides, static_cast<double>(kFragmentsATriangle));
     std::printf("%-6s %6s  %-10s %-10s %-10s %-10s %-14s %-14s %-14s %s\n", "scene", "frames", "before p95",
                 "floor p95", "after p95", "every p95", "before/floor", "after/floor", "every/floor", "triangles");
     std::vector<std::vector<double>> by_sides(std::size(kSides));
@@ -91,20 +92,22 @@ void print_fragments(const std::vector<scene_frames>& all) {
             every.push_back(static_cast<double>(fragments::of_shapes(shaped)));
         }
         const double n = static_cast<double>(s.frames.size());
-        std::printf("%-6s %6zu  %6.2f     %6.2f     %6.2f     %6.2f     %5.3f (%5.3f) %5.3f (%5.3f) %5.3f (%5.3f) %5.0f -> "
-                    "%5.0f\n",
-                    s.scene->name.c_str(), s.frames.size(), p95(before) * 1e-6, p95(floor) * 1e-6,
-                    p95(after) * 1e-6, p95(every) * 1e-6, sum(before) / sum(floor), p95(before) / p95(floor),
-                    sum(after) / sum(floor), p95(after) / p95(floor), sum(every) / sum(floor),
-                    p95(every) / p95(floor), sum(tri_before) / n, sum(tri_after) / n);
+        std::printf(
+            "%-6s %6zu  %6.2f     %6.2f     %6.2f     %6.2f     %5.3f (%5.3f) %5.3f (%5.3f) %5.3f (%5.3f) %5.0f -> "
+            "%5.0f\n",
+            s.scene->name.c_str(), s.frames.size(), p95(before) * 1e-6, p95(floor) * 1e-6, p95(after) * 1e-6,
+            p95(every) * 1e-6, sum(before) / sum(floor), p95(before) / p95(floor), sum(after) / sum(floor),
+            p95(after) / p95(floor), sum(every) / sum(floor), p95(every) / p95(floor), sum(tri_before) / n,
+            sum(tri_after) / n);
         triangles[0].push_back(sum(tri_before) / static_cast<double>(s.frames.size()));
         for (std::size_t k = 0; k < std::size(kSides); ++k) {
             by_sides[k].push_back(sum(sides_after[k]) / sum(floor));
             triangles[k + 1].push_back(sum(sides_tri[k]) / static_cast<double>(s.frames.size()));
         }
     }
-    std::printf("\nSides to a light's polygon, every light cut: the scene's fragments / floor, and triangles a frame "
-                "(quads: two a quad)\n");
+    std::printf(
+        "\nSides to a light's polygon, every light cut: the scene's fragments / floor, and triangles a frame "
+        "(quads: two a quad)\n");
     std::printf("%-6s %10s", "scene", "quads tri");
     for (const int n : kSides) std::printf("   %2d: ratio  tri", n);
     std::printf("\n");

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     }
     recorder watch;
     const int code = nedor::run_program(&watch, quads ? 0 : shapes ? nedor::kLightSides : nedor::kDesktopLightSides);
-    for (const frame_line& l : watch.lines) std::printf("%.4f %.3f %d %.3f\n", l.at, l.work_ms, l.drawn ? 1 : 0, l.flip_ms);
+    for (const frame_line& l : watch.lines)
+        std::printf("%.4f %.3f %d %.3f\n", l.at, l.work_ms, l.drawn ? 1 : 0, l.flip_ms);
     return code;
 }

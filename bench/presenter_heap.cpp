@@ -160,8 +160,10 @@ int main(int argc, char** argv) {
     double runs = 0;
     for (const draw_batches& f : frames) runs += static_cast<double>(f.runs.size());
     runs /= static_cast<double>(frames.size());
-    std::printf("%zu frames of a full board (at rest and in play) a round, %.0f draws a frame, %d rounds each way, "
-                "medians per frame:\n", frames.size(), runs, rounds);
+    std::printf(
+        "%zu frames of a full board (at rest and in play) a round, %.0f draws a frame, %d rounds each way, "
+        "medians per frame:\n",
+        frames.size(), runs, rounds);
     std::printf("%-18s %12s %12s %18s %18s\n", "way", "heap calls", "MB asked", "main thread ms", "heap calls a draw");
     for (int way = 0; way < 2; ++way)
         std::printf("%-18s %12.1f %12.2f %18.2f %18.1f\n", way == 0 ? "the game's (whole)" : "lights cut",

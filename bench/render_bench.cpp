@@ -193,8 +193,8 @@ double median_of(const std::vector<figures>& all, double figures::*field) {
 void print_summary(const std::vector<scenes::scene>& all) {
     if (g_summary.empty()) return;
     std::printf("\nms per frame, medians of %d measurements; frames over 16.7 ms per pass\n", kRepetitions);
-    std::printf("%-6s %6s  %-21s %-21s %-21s %-16s %s\n", "scene", "frames", "median", "p95", "worst",
-                "over 16.7", "what");
+    std::printf("%-6s %6s  %-21s %-21s %-21s %-16s %s\n", "scene", "frames", "median", "p95", "worst", "over 16.7",
+                "what");
     std::printf("%-6s %6s  %-21s %-21s %-21s %-16s\n", "", "", "plain/quads/shapes", "plain/quads/shapes",
                 "plain/quads/shapes", "plain/q/s");
     for (const scenes::scene& s : all) {
@@ -214,9 +214,10 @@ void print_summary(const std::vector<scenes::scene>& all) {
                     median_of(p, &figures::over), median_of(q, &figures::over), median_of(h, &figures::over),
                     s.what.c_str());
     }
-    std::printf("\nShapes (s) and every light cut (e) against quads (q) in this run, ratios of the medians over the "
-                "measurements; and what a frame of shapes is made of: the light shader's arithmetic (shapes - "
-                "colour) and the blending (colour - opaque), as shares of the shapes' median\n");
+    std::printf(
+        "\nShapes (s) and every light cut (e) against quads (q) in this run, ratios of the medians over the "
+        "measurements; and what a frame of shapes is made of: the light shader's arithmetic (shapes - "
+        "colour) and the blending (colour - opaque), as shares of the shapes' median\n");
     std::printf("%-6s %13s %10s %11s %10s %9s %9s %9s %8s %9s\n", "scene", "median s/q", "p95 s/q", "median e/q",
                 "p95 e/q", "shapes", "colour", "opaque", "shader", "blending");
     for (const scenes::scene& s : all) {
@@ -237,9 +238,10 @@ void print_summary(const std::vector<scenes::scene>& all) {
 // Lights of one size, whole and cut, in frames of about the same pixels: what a cut costs
 // against what it saves, by the size of the light.
 void print_light_sizes() {
-    std::printf("\nLights of one size over the background, about 2.4 million of their pixels a frame: processor ms a "
-                "frame (median of 25), whole and every light cut to its octagon, and the fragments a triangle "
-                "added costs, in fragments at the frame's average cost of one\n");
+    std::printf(
+        "\nLights of one size over the background, about 2.4 million of their pixels a frame: processor ms a "
+        "frame (median of 25), whole and every light cut to its octagon, and the fragments a triangle "
+        "added costs, in fragments at the frame's average cost of one\n");
     std::printf("%6s %7s %12s %12s %8s %14s\n", "size", "lights", "whole", "cut", "cut/whole", "a triangle");
     gl_presenter presenter(g_resources);
     batching_backend batcher;

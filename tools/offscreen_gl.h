@@ -28,7 +28,8 @@ public:
         const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
         context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
         if (context_ == EGL_NO_CONTEXT)
-            throw std::runtime_error("EGL cannot make an OpenGL 2.0 context without a surface (error " + egl_error() + ")");
+            throw std::runtime_error("EGL cannot make an OpenGL 2.0 context without a surface (error " + egl_error() +
+                                     ")");
         if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
             throw std::runtime_error("EGL cannot make the context current (error " + egl_error() + ")");
     }

@@ -12,12 +12,12 @@ std::size_t rounded(std::size_t size) { return (size + kAlign - 1) / kAlign * kA
 block_pool::block_pool(std::size_t block_size, std::size_t blocks)
     : block_size_(rounded(block_size)),
       blocks_(blocks),
-      storage_(static_cast<std::byte*>(::operator new(block_size_ * blocks, std::align_val_t{kAlign}))) {
+      storage_(static_cast<std::byte*>(::operator new (block_size_* blocks, std::align_val_t{kAlign}))) {
     free_.reserve(blocks);
     for (std::size_t i = blocks; i > 0; --i) free_.push_back(storage_ + (i - 1) * block_size_);
 }
 
-block_pool::~block_pool() { ::operator delete(storage_, std::align_val_t{kAlign}); }
+block_pool::~block_pool() { ::operator delete (storage_, std::align_val_t{kAlign}); }
 
 bool block_pool::owns(const void* p) const {
     // Pointers into different objects compare with std::less, which orders all pointers.

@@ -38,23 +38,19 @@ private:
     std::size_t fallbacks_ = 0;
 };
 
-template <class T>
-struct pool_allocator {
+template <class T> struct pool_allocator {
     using value_type = T;
 
     block_pool* pool;
 
     explicit pool_allocator(block_pool& p) : pool(&p) {}
-    template <class U>
-    pool_allocator(const pool_allocator<U>& other) : pool(other.pool) {}
+    template <class U> pool_allocator(const pool_allocator<U>& other) : pool(other.pool) {}
 
     T* allocate(std::size_t n) { return static_cast<T*>(pool->take(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) { pool->give(p, n * sizeof(T)); }
 
-    template <class U>
-    bool operator==(const pool_allocator<U>& other) const { return pool == other.pool; }
-    template <class U>
-    bool operator!=(const pool_allocator<U>& other) const { return pool != other.pool; }
+    template <class U> bool operator==(const pool_allocator<U>& other) const { return pool == other.pool; }
+    template <class U> bool operator!=(const pool_allocator<U>& other) const { return pool != other.pool; }
 };
 
 }  // namespace nedor

@@ -13,8 +13,7 @@ namespace nedor {
 
 class fnv_hash {
 public:
-    template <class T>
-    void add(const T& value) {
+    template <class T> void add(const T& value) {
         static_assert(std::is_arithmetic_v<T>, "plain values only");
         unsigned char bytes[sizeof(T)];
         std::memcpy(bytes, &value, sizeof(T));

@@ -28,8 +28,8 @@ level_size atlas_size(const std::vector<level_size>& sizes) {
 
 void copy_rows(const unsigned char* from, int from_width, unsigned char* to, int to_width, int width, int rows) {
     for (int y = 0; y < rows; ++y)
-        std::memcpy(to + static_cast<std::size_t>(y) * to_width * 4, from + static_cast<std::size_t>(y) * from_width * 4,
-                    static_cast<std::size_t>(width) * 4);
+        std::memcpy(to + static_cast<std::size_t>(y) * to_width * 4,
+                    from + static_cast<std::size_t>(y) * from_width * 4, static_cast<std::size_t>(width) * 4);
 }
 
 }  // namespace
@@ -68,9 +68,9 @@ bool split_mip_levels(const decoded_image& atlas, int width, int height, std::ve
     const level_size total = atlas_size(sizes);
     if (atlas.width != total.width || atlas.height != total.height ||
         atlas.rgba.size() != static_cast<std::size_t>(atlas.width) * atlas.height * 4) {
-        error = "the levels of a " + std::to_string(width) + " x " + std::to_string(height) + " image need an atlas of " +
-                std::to_string(total.width) + " x " + std::to_string(total.height) + ", not " +
-                std::to_string(atlas.width) + " x " + std::to_string(atlas.height);
+        error = "the levels of a " + std::to_string(width) + " x " + std::to_string(height) +
+                " image need an atlas of " + std::to_string(total.width) + " x " + std::to_string(total.height) +
+                ", not " + std::to_string(atlas.width) + " x " + std::to_string(atlas.height);
         return false;
     }
     levels.clear();

@@ -29,8 +29,7 @@ template <class T> T* raw(T* p) { return p; }
 template <class T> T* raw(const std::shared_ptr<T>& p) { return p.get(); }
 
 // A vector's interface over room for N entries inside the object.
-template <class T, std::size_t N>
-class fixed_slots {
+template <class T, std::size_t N> class fixed_slots {
 public:
     std::size_t size() const { return size_; }
     bool full() const { return size_ == N; }
@@ -62,14 +61,11 @@ private:
     std::size_t size_ = 0;
 };
 
-template <class T>
-bool room_for_one(const std::vector<T>&) { return true; }
-template <class T, std::size_t N>
-bool room_for_one(const fixed_slots<T, N>& slots) { return !slots.full(); }
+template <class T> bool room_for_one(const std::vector<T>&) { return true; }
+template <class T, std::size_t N> bool room_for_one(const fixed_slots<T, N>& slots) { return !slots.full(); }
 }  // namespace detail
 
-template <class Handle, std::size_t InlineCapacity = 0>
-class ordered_list {
+template <class Handle, std::size_t InlineCapacity = 0> class ordered_list {
 public:
     using object = std::remove_pointer_t<decltype(detail::raw(std::declval<Handle>()))>;
 
@@ -138,8 +134,7 @@ public:
     // Stable sort, ascending: an entry goes after another only when greater(a, b) says
     // that the first is the greater. Insertion sort: the game's lists are nearly sorted
     // when they are sorted, and it needs no storage.
-    template <class Greater>
-    void sort(Greater greater) {
+    template <class Greater> void sort(Greater greater) {
         assert(open_walks_ == 0 && "no sort while the list is walked");
         for (std::size_t i = 1; i < slots_.size(); ++i) {
             if (!(greater(*detail::raw(slots_[i - 1]), *detail::raw(slots_[i])) > 0)) continue;
@@ -155,8 +150,7 @@ public:
 
     // Calls f(object&) for every entry in list order. The walk holds a copy of the current
     // handle, so a shared object stays alive while f runs even if f removes it.
-    template <class F>
-    void walk(F&& f) {
+    template <class F> void walk(F&& f) {
         ++open_walks_;
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (!slots_[i]) continue;
@@ -167,8 +161,7 @@ public:
     }
 
     // Read-only walk; the list must not change while it runs.
-    template <class F>
-    void each(F&& f) const {
+    template <class F> void each(F&& f) const {
         for (const auto& slot : slots_)
             if (slot) f(*detail::raw(slot));
     }
@@ -190,7 +183,8 @@ private:
         slots_.resize(kept);
     }
 
-    using storage = std::conditional_t<InlineCapacity == 0, std::vector<Handle>, detail::fixed_slots<Handle, InlineCapacity>>;
+    using storage =
+        std::conditional_t<InlineCapacity == 0, std::vector<Handle>, detail::fixed_slots<Handle, InlineCapacity>>;
     storage slots_;
     std::size_t count_ = 0;
     int open_walks_ = 0;

@@ -42,9 +42,8 @@ bool read_raw_image(const unsigned char* data, std::size_t size, decoded_image& 
         return false;
     }
     if (size - kHeaderSize != pixels * 4) {
-        error = "raw image: " + std::to_string(size - kHeaderSize) + " bytes of pixels, " +
-                std::to_string(pixels * 4) + " expected for " + std::to_string(width) + " x " +
-                std::to_string(height);
+        error = "raw image: " + std::to_string(size - kHeaderSize) + " bytes of pixels, " + std::to_string(pixels * 4) +
+                " expected for " + std::to_string(width) + " x " + std::to_string(height);
         return false;
     }
     out.width = static_cast<int>(width);

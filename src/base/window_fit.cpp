@@ -40,8 +40,7 @@ pixel_rect place_in_work_area(pixel_rect client, frame_extents frame, pixel_rect
     const int right = std::max(0, frame.right), bottom = std::max(0, frame.bottom);
     pixel_rect placed = client;
     if (client.width + left + right > work_area.width || client.height + top + bottom > work_area.height) {
-        const window_size fitted =
-            fit_window({work_area.width - left - right, work_area.height - top - bottom});
+        const window_size fitted = fit_window({work_area.width - left - right, work_area.height - top - bottom});
         placed.width = fitted.width;
         placed.height = fitted.height;
     }

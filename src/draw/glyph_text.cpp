@@ -7,7 +7,7 @@ namespace nedor {
 namespace {
 
 constexpr std::array<float, GLYPH_COUNT + 1> kBoundaries = {
-    0,   44,  64,  97,  133, 170, 209, 249, 288, 322, 359, 401,  443,  479,  520,  557,  585,  624, 666,
+    0,   44,  64,  97,  133, 170, 209, 249, 288, 322, 359,  401,  443,  479,  520,  557,  585,  624, 666,
     679, 692, 724, 737, 792, 834, 875, 916, 956, 983, 1007, 1035, 1075, 1112, 1162, 1197, 1239, 1276};
 
 glyph_tables build_tables() {
@@ -21,8 +21,7 @@ glyph_tables build_tables() {
 // Lays the text out from pen x, calling place(left, right, u0, u1) for every quad in order.
 // A space advances by the width carried from the glyph before; any other character
 // outside 0-9 and a-z places a blank quad of that width.
-template <class Place>
-void lay_out(const glyph_tables& g, std::string_view text, float x, float scale, Place place) {
+template <class Place> void lay_out(const glyph_tables& g, std::string_view text, float x, float scale, Place place) {
     float w = 8 * scale;
     float pen = x;
     for (const char ch : text) {

@@ -20,8 +20,8 @@ void emit(draw_api& gl, const corner (&corners)[4]) {
 
 }  // namespace
 
-void draw_gradient_quad(draw_api& gl, const color& top, const color& bottom, float x, float y,
-                        float width, float height, float top_alpha, float bottom_alpha, int mode) {
+void draw_gradient_quad(draw_api& gl, const color& top, const color& bottom, float x, float y, float width,
+                        float height, float top_alpha, float bottom_alpha, int mode) {
     float left_s = 0, right_s = 1, top_t = 0, bottom_t = 1;
     if (mode == 1) top_t = bottom_t = 0.5f;
     if (mode == 2) left_s = right_s = 0.5f;

@@ -13,8 +13,8 @@ namespace nedor {
 // One rectangle, `top` colour and alpha along its top edge, `bottom` along its bottom.
 // Mode 0: the whole light; mode 1: t held at 0.5 (a vertical bar); mode 2: s held at 0.5
 // (a horizontal bar). Leaves the bottom colour and alpha current.
-void draw_gradient_quad(draw_api& gl, const color& top, const color& bottom, float x, float y,
-                        float width, float height, float top_alpha, float bottom_alpha, int mode);
+void draw_gradient_quad(draw_api& gl, const color& top, const color& bottom, float x, float y, float width,
+                        float height, float top_alpha, float bottom_alpha, int mode);
 
 // The meter's outline glow at the right edge of the window: bulb, tube and rounded foot.
 void draw_meter_frame(draw_api& gl);

@@ -77,8 +77,14 @@ batch_vertex at(const batch_vertex (&q)[4], double u, double v) {
         v = (e1x * py - px * e1y) / det;
     }
     auto attr = [&](float batch_vertex::*f) { return static_cast<float>(lerp(f, u, v)); };
-    return {x, y, attr(&batch_vertex::s), attr(&batch_vertex::t), attr(&batch_vertex::r), attr(&batch_vertex::g),
-            attr(&batch_vertex::b), attr(&batch_vertex::a)};
+    return {x,
+            y,
+            attr(&batch_vertex::s),
+            attr(&batch_vertex::t),
+            attr(&batch_vertex::r),
+            attr(&batch_vertex::g),
+            attr(&batch_vertex::b),
+            attr(&batch_vertex::a)};
 }
 
 double smooth_edge(double g) { return g * g * g * (g * (g * 6 - 15) + 10); }
@@ -248,8 +254,7 @@ int shape(const batch_vertex (&q)[4], const batch_state& state, int sides, float
     const double e3x = static_cast<double>(q[3].x) - q[0].x, e3y = static_cast<double>(q[3].y) - q[0].y;
     const double pixels = std::fabs(e1x * e3y - e3x * e1y);
     if (pixels * (1 - cut.area) < static_cast<double>(fragments_a_triangle) * (cut.n - 4)) return as_it_is();
-    for (int i = 0; i < cut.n; ++i)
-        out[i] = cut.p[i].corner >= 0 ? q[cut.p[i].corner] : at(q, cut.p[i].u, cut.p[i].v);
+    for (int i = 0; i < cut.n; ++i) out[i] = cut.p[i].corner >= 0 ? q[cut.p[i].corner] : at(q, cut.p[i].u, cut.p[i].v);
     return cut.n;
 }
 

@@ -45,7 +45,8 @@ void read_calls(const std::vector<draw_call>& calls, OnQuad on_quad, OnGlyphs on
                 pen.tex[1] = c.v[1];
                 break;
             case call_kind::vertex:
-                quad.corner[corners] = {c.v[0], c.v[1], pen.tex[0], pen.tex[1], pen.col[0], pen.col[1], pen.col[2], pen.col[3]};
+                quad.corner[corners] = {c.v[0],     c.v[1],     pen.tex[0], pen.tex[1],
+                                        pen.col[0], pen.col[1], pen.col[2], pen.col[3]};
                 if (++corners == 4) {
                     quad.light_program = pen.light_program;
                     quad.falloff = pen.falloff;
@@ -103,17 +104,24 @@ void replay(const std::vector<draw_call>& calls, draw_api& gl) {
 
 void recording_backend::begin_quads() { calls_.push_back(make(call_kind::begin_quads)); }
 void recording_backend::end_quads() { calls_.push_back(make(call_kind::end_quads)); }
-void recording_backend::color(float r, float g, float b, float a) { calls_.push_back(make(call_kind::color, r, g, b, a)); }
+void recording_backend::color(float r, float g, float b, float a) {
+    calls_.push_back(make(call_kind::color, r, g, b, a));
+}
 void recording_backend::tex_coord(float s, float t) { calls_.push_back(make(call_kind::tex_coord, s, t)); }
 void recording_backend::vertex(float x, float y) { calls_.push_back(make(call_kind::vertex, x, y)); }
 void recording_backend::use_light_program(bool on) { calls_.push_back(make(call_kind::program, on ? 1.0f : 0.0f)); }
 void recording_backend::set_falloff(float falloff) { calls_.push_back(make(call_kind::falloff, falloff)); }
-void recording_backend::set_blend(blend_mode mode) { calls_.push_back(make(call_kind::blend, static_cast<float>(mode))); }
-void recording_backend::bind_glyph_texture(bool bound) { calls_.push_back(make(call_kind::glyph_texture, bound ? 1.0f : 0.0f)); }
+void recording_backend::set_blend(blend_mode mode) {
+    calls_.push_back(make(call_kind::blend, static_cast<float>(mode)));
+}
+void recording_backend::bind_glyph_texture(bool bound) {
+    calls_.push_back(make(call_kind::glyph_texture, bound ? 1.0f : 0.0f));
+}
 
 std::vector<recorded_quad> recording_backend::quads() const {
     std::vector<recorded_quad> out;
-    read_calls(calls_, [&](const recorded_quad& q) { out.push_back(q); }, [](const pen_state&) {});
+    read_calls(
+        calls_, [&](const recorded_quad& q) { out.push_back(q); }, [](const pen_state&) {});
     return out;
 }
 

@@ -41,45 +41,45 @@ void start_game_state(game_state& gs, std::uint32_t clock_ms) { gs.last_drop_tim
 
 frame_outcome run_frame(game_state& gs, const frame_input& in, draw_api& gl) {
     take_input(gs, in);
-    backdrop_steps(gl);                               // 1, 2
-    board_steps(gs, gl);                              // 3 to 7
-    rule_steps(gs, gl);                               // 8 to 11
-    late_steps(gs, in.clock_ms, gl);                  // 12 to 18
+    backdrop_steps(gl);               // 1, 2
+    board_steps(gs, gl);              // 3 to 7
+    rule_steps(gs, gl);               // 8 to 11
+    late_steps(gs, in.clock_ms, gl);  // 12 to 18
     // 19, showing the frame, is the front end's, once the frame is drawn.
     frame_outcome outcome;
-    outcome.exit = exit_requested(gs);                // 20: the program ends after it shows this frame
+    outcome.exit = exit_requested(gs);  // 20: the program ends after it shows this frame
     return outcome;
 }
 
 void take_input(game_state& gs, const frame_input& in) { gs.untaken.add(in); }
 
 void backdrop_steps(draw_api& gl) {
-    draw_background(gl);                              // 1
-    gl.set_blend(blend_mode::normal);                 // 2
+    draw_background(gl);               // 1
+    gl.set_blend(blend_mode::normal);  // 2
     gl.use_light_program(true);
 }
 
 void board_steps(game_state& gs, draw_api& gl) {
-    empty_grid(gs);                                   // 3
-    draw_and_move_tiles(gs, gl);                      // 4 to 6
-    judging_pass(gs);                                 // 7
+    empty_grid(gs);               // 3
+    draw_and_move_tiles(gs, gl);  // 4 to 6
+    judging_pass(gs);             // 7
 }
 
 void rule_steps(game_state& gs, draw_api& gl) {
-    level_check(gs);                                  // 8
-    if (gs.spawn_active) drop_spawner(gs);            // 9
-    collapse_step(gs);                                // 10
-    click_step(gs, gl);                               // 11
+    level_check(gs);                        // 8
+    if (gs.spawn_active) drop_spawner(gs);  // 9
+    collapse_step(gs);                      // 10
+    click_step(gs, gl);                     // 11
 }
 
 void late_steps(game_state& gs, std::uint32_t clock_ms, draw_api& gl) {
-    level_meter_step(gs, gl);                         // 12
-    vanishing_step(gs, gl);                           // 13
-    draw_side_lights(gl);                             // 14
-    popup_pass(gs, gl);                               // 15
-    draw_score_text(gs, gl);                          // 16
-    if (game_is_over(gs)) game_over_step(gs, gl);     // 17
-    draw_title_screen(gs, gl);                        // 18
+    level_meter_step(gs, gl);                      // 12
+    vanishing_step(gs, gl);                        // 13
+    draw_side_lights(gl);                          // 14
+    popup_pass(gs, gl);                            // 15
+    draw_score_text(gs, gl);                       // 16
+    if (game_is_over(gs)) game_over_step(gs, gl);  // 17
+    draw_title_screen(gs, gl);                     // 18
     title_step(gs, clock_ms);
 }
 

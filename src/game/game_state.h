@@ -38,7 +38,7 @@ struct game_state : board_state {
 
     // Containers besides the board's.
     std::array<std::uint8_t, GRID_COLUMNS> column_full{};  // the spawner found the column full
-    ordered_list<popup_handle> popup_list;  // score pop-ups
+    ordered_list<popup_handle> popup_list;                 // score pop-ups
     std::array<int, 10> high_scores{10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000, 500};
 
     // Game state.

@@ -14,7 +14,7 @@ void ease_meter_fill(game_state& gs);
 void draw_level_meter(const game_state& gs, draw_api& gl);  // normal blending, light programme on
 void fade_level_flash(game_state& gs);
 
-void draw_side_lights(draw_api& gl);                  // leaves no programme current
+void draw_side_lights(draw_api& gl);  // leaves no programme current
 void draw_score_text(const game_state& gs, draw_api& gl);
 
 }  // namespace nedor

@@ -6,8 +6,10 @@
 namespace nedor {
 
 //                                                      0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28
-const std::array<int, LEVEL_COUNT + 1> level_color_from = {1, 1, 1, 1, 1, 1, 1, 8, 7, 6, 5, 4, 3, 2, 1, 9, 1, 9, 9, 9, 4, 4, 3, 2, 1, 8, 1, 7, 2};
-const std::array<int, LEVEL_COUNT + 1> level_color_to   = {2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1, 9, 1, 9, 3, 2, 1, 5, 5, 6, 7, 8, 8, 1, 7, 2};
+const std::array<int, LEVEL_COUNT + 1> level_color_from = {1, 1, 1, 1, 1, 1, 1, 8, 7, 6, 5, 4, 3, 2, 1,
+                                                           9, 1, 9, 9, 9, 4, 4, 3, 2, 1, 8, 1, 7, 2};
+const std::array<int, LEVEL_COUNT + 1> level_color_to = {2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1, 9,
+                                                         1, 9, 3, 2, 1, 5, 5, 6, 7, 8, 8, 1, 7, 2};
 
 void level_check(game_state& gs) {
     if (gs.level_points > gs.level_goal) {

@@ -36,7 +36,7 @@ namespace {
 // input not yet taken.
 constexpr const char* kMagic = "nedor-record 2";
 constexpr const char* kEarlierMagic = "nedor-record 1";
-}
+}  // namespace
 
 std::string write_record(const recorded_game& record) {
     std::string out = std::string(kMagic) + " start " + std::to_string(record.start_clock_ms) + "\n";
@@ -70,7 +70,8 @@ bool read_record(const std::string& text, recorded_game& record, std::string& er
     record = recorded_game{};
     unsigned long start = 0;
     char rest = 0;
-    if (std::sscanf(header.c_str() + std::string(kMagic).size(), " start %lu %c", &start, &rest) != 1 || start > 0xfffffffful) {
+    if (std::sscanf(header.c_str() + std::string(kMagic).size(), " start %lu %c", &start, &rest) != 1 ||
+        start > 0xfffffffful) {
         error = "the first line does not give the starting clock: \"" + header + "\"";
         return false;
     }
@@ -82,9 +83,9 @@ bool read_record(const std::string& text, recorded_game& record, std::string& er
         if (line.empty()) continue;
         frame_input f;
         char hash[24] = {0};
-        const int got = std::sscanf(line.c_str(), "%" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNu32 " %20s",
-                                    &f.left_presses, &f.press_x, &f.press_y, &f.escape_presses, &f.close_requests,
-                                    &f.clock_ms, hash);
+        const int got = std::sscanf(
+            line.c_str(), "%" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNu32 " %20s",
+            &f.left_presses, &f.press_x, &f.press_y, &f.escape_presses, &f.close_requests, &f.clock_ms, hash);
         if (got < 6 || f.left_presses < 0 || f.escape_presses < 0 || f.close_requests < 0) {
             error = "line " + std::to_string(number) + " is not a frame: \"" + line + "\"";
             return false;

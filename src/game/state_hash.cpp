@@ -40,9 +40,8 @@ public:
             if (count_ < kIndexed) index_[count_++] = {&t, i};
             ++i;
         });
-        std::sort(index_.begin(), index_.begin() + count_, [](const entry& a, const entry& b) {
-            return std::less<const tiles*>()(a.tile, b.tile);
-        });
+        std::sort(index_.begin(), index_.begin() + count_,
+                  [](const entry& a, const entry& b) { return std::less<const tiles*>()(a.tile, b.tile); });
     }
 
     int of(const tiles* t) const {

@@ -16,7 +16,7 @@ namespace nedor {
 
 namespace {
 
-constexpr std::uint32_t kDropSpacingMs = 100;  // milliseconds between decorative drops, at least
+constexpr std::uint32_t kDropSpacingMs = 100;           // milliseconds between decorative drops, at least
 constexpr float kTitleFadedOut = 1.0f / 4294967296.0f;  // 2^-32, below half a step of 0.0125f
 
 // A tile at a random place below the top third of the window, never on the board.
@@ -24,8 +24,8 @@ void decorative_drop(game_state& gs) {
     random_source& rng = gs.rng;
     const int k = rng.integer(1, 8);   // colour number
     const int j = rng.integer(0, 11);  // columns over the whole width, beyond the board's
-    tiles* t = tiles::Create(gs, rng, j, -1, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE,
-                             static_cast<std::uint8_t>(k), 0.333f);
+    tiles* t =
+        tiles::Create(gs, rng, j, -1, vec2d::Create(TILE_SIZE, TILE_SIZE), WHITE, static_cast<std::uint8_t>(k), 0.333f);
     leave_board(gs, *t);
 }
 

@@ -28,10 +28,10 @@ struct board_state {
     // Storage for the tiles (first, so it outlives the lists that hold them).
     block_pool tile_storage{sizeof(tiles) + 64, kTileBlocks};
 
-    ordered_list<tile_handle> tile_list;          // board tiles, sorted by column then row
-    std::array<int, GRID_COLUMNS> column_top{};   // row of each column's top tile; negative when empty
-    ordered_list<tile_handle> vanish_list;        // tiles playing their vanishing animation
-    tiles* grid[GRID_COLUMNS][GRID_ROWS] = {};    // [column][row], row 0 at the bottom; rebuilt every frame
+    ordered_list<tile_handle> tile_list;         // board tiles, sorted by column then row
+    std::array<int, GRID_COLUMNS> column_top{};  // row of each column's top tile; negative when empty
+    ordered_list<tile_handle> vanish_list;       // tiles playing their vanishing animation
+    tiles* grid[GRID_COLUMNS][GRID_ROWS] = {};   // [column][row], row 0 at the bottom; rebuilt every frame
 };
 
 }  // namespace nedor

@@ -9,6 +9,7 @@
 
 namespace nedor {
 
-inline constexpr std::array<color, 11> palette = {BLACK, BLUE, CYAN, PURPLE, YELLOW, ORANGE, RED, GREEN, WHITE, GRAY, BLACK};
+inline constexpr std::array<color, 11> palette = {BLACK, BLUE,  CYAN,  PURPLE, YELLOW, ORANGE,
+                                                  RED,   GREEN, WHITE, GRAY,   BLACK};
 
 }  // namespace nedor

@@ -69,10 +69,10 @@ int nearest_colour(const rgb& pixel) {
 
 const char* colour_name(int n) {
     switch (n) {
-    case 1: return "BLUE";
-    case 2: return "CYAN";
-    case 3: return "PURPLE";
-    default: return "another colour";
+        case 1: return "BLUE";
+        case 2: return "CYAN";
+        case 3: return "PURPLE";
+        default: return "another colour";
     }
 }
 
@@ -98,7 +98,8 @@ protected:
     // nothing drawn until the refill is over and the board has come to rest.
     void fill_board_headless() {
         start_game(gs);
-        ASSERT_TRUE(game.settle(2000)) << "the refill was still running, or the board had not come to rest, after 2000 frames";
+        ASSERT_TRUE(game.settle(2000))
+            << "the refill was still running, or the board had not come to rest, after 2000 frames";
         ASSERT_EQ(gs.tile_list.count(), 117u);
     }
 
@@ -147,8 +148,7 @@ TEST_F(board_picture, every_tile_centre_shows_its_palette_colour) {
         const rgb c = at(picture, t.pos.x, t.pos.y);
         const color& own = palette[t.typ];
         EXPECT_GE(std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}), 0.2f)
-            << "column " << t.slot_x << " row " << t.slot_y << ": the centre " << describe(c)
-            << " has lost its colour";
+            << "column " << t.slot_x << " row " << t.slot_y << ": the centre " << describe(c) << " has lost its colour";
         EXPECT_EQ(nearest_colour(c), t.typ)
             << "column " << t.slot_x << " row " << t.slot_y << " should be " << colour_name(t.typ) << " (hue "
             << hue_of(own.r, own.g, own.b) << ") but its centre is " << describe(c);
@@ -172,7 +172,8 @@ TEST_F(board_picture, lights_of_different_neighbours_stand_apart_and_link_lights
             ASSERT_NE(t, nullptr) << "a full board has a tile in column " << c << " row " << r;
             const float bt = brightness_at(picture, t->pos.x, t->pos.y);
             // Each tile with the neighbour to its right and the one above it.
-            const tiles* neighbours[2] = {c < 9 ? gs.grid[c + 1][r] : nullptr, r + 1 < GRID_ROWS ? gs.grid[c][r + 1] : nullptr};
+            const tiles* neighbours[2] = {c < 9 ? gs.grid[c + 1][r] : nullptr,
+                                          r + 1 < GRID_ROWS ? gs.grid[c][r + 1] : nullptr};
             for (const tiles* n : neighbours) {
                 if (n == nullptr) continue;
                 const float mx = 0.5f * (t->pos.x + n->pos.x), my = 0.5f * (t->pos.y + n->pos.y);
@@ -183,8 +184,8 @@ TEST_F(board_picture, lights_of_different_neighbours_stand_apart_and_link_lights
                     ++unlinked_pairs;
                     EXPECT_LT(bg, 0.8f * std::min(bt, bn))
                         << "the gap between column " << c << " row " << r << " and column " << n->slot_x << " row "
-                        << n->slot_y << " is " << describe(gap) << ", not darker than the centres (" << bt << ", "
-                        << bn << ")";
+                        << n->slot_y << " is " << describe(gap) << ", not darker than the centres (" << bt << ", " << bn
+                        << ")";
                 } else {
                     // A match is linked, and its link light fills the gap in its colour.
                     ++linked_pairs;

@@ -23,8 +23,7 @@ public:
     void TearDown() override { glfwTerminate(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const glfw_env =
-    ::testing::AddGlobalTestEnvironment(new glfw_environment);
+[[maybe_unused]] ::testing::Environment* const glfw_env = ::testing::AddGlobalTestEnvironment(new glfw_environment);
 
 }  // namespace
 
@@ -43,9 +42,8 @@ float screen_grab::brightness(int x, int y) const {
 void gl_context_test::SetUp() {
     glfwSetErrorCallback(note_glfw_error);
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(glfwInit()) << "no X display to open an OpenGL context on (DISPLAY="
-                            << (display ? display : "unset") << "): " << last_glfw_error
-                            << " - start Xvfb and set DISPLAY";
+    ASSERT_TRUE(glfwInit()) << "no X display to open an OpenGL context on (DISPLAY=" << (display ? display : "unset")
+                            << "): " << last_glfw_error << " - start Xvfb and set DISPLAY";
     window_ = open_hidden_gl_window("nedor gl test");
     ASSERT_NE(window_, nullptr) << "cannot open a hidden 600 x 800 OpenGL 2.0 window on DISPLAY="
                                 << (display ? display : "unset") << ": " << last_glfw_error;

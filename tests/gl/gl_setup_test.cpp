@@ -209,8 +209,8 @@ TEST_F(graphics_setup, maps_window_pixels_with_y_down) {
         rgb want;
     };
     const probe probes[] = {
-        {0, 0, {1, 0, 0}},     {9, 9, {1, 0, 0}},       {10, 10, {0, 0, 1}},   {0, 799, {0, 0, 1}},
-        {599, 799, {0, 1, 0}}, {590, 790, {0, 1, 0}},   {589, 789, {0, 0, 1}}, {599, 0, {0, 0, 1}},
+        {0, 0, {1, 0, 0}},     {9, 9, {1, 0, 0}},     {10, 10, {0, 0, 1}},   {0, 799, {0, 0, 1}},
+        {599, 799, {0, 1, 0}}, {590, 790, {0, 1, 0}}, {589, 789, {0, 0, 1}}, {599, 0, {0, 0, 1}},
     };
     for (const probe& p : probes) {
         const rgb c = screen.at(p.x, p.y);
@@ -222,8 +222,7 @@ TEST_F(graphics_setup, maps_window_pixels_with_y_down) {
 
 // What the check names with one loaded pointer knocked out, as a driver without OpenGL
 // 2.0 would leave it; the pointer is put back after.
-template <class Pointer>
-std::string missing_without(Pointer& pointer) {
+template <class Pointer> std::string missing_without(Pointer& pointer) {
     const Pointer saved = pointer;
     pointer = nullptr;
     const char* missing = missing_gl_entry_point();
@@ -316,13 +315,13 @@ TEST_F(shader_build, reports_a_failing_shader_with_the_drivers_log_on_one_line) 
         const char* from_log;  // a word only the driver's log can have put there
     };
     const failing_case cases[] = {
-        {"undeclared name in the vertex shader",
-         "void main(void) {\r\n gl_Position = nedor_undeclared_point;\r\n}", LIGHT_FRAGMENT_SOURCE,
-         "the vertex shader does not compile", "nedor_undeclared_point"},
+        {"undeclared name in the vertex shader", "void main(void) {\r\n gl_Position = nedor_undeclared_point;\r\n}",
+         LIGHT_FRAGMENT_SOURCE, "the vertex shader does not compile", "nedor_undeclared_point"},
         {"undeclared name in the fragment shader", LIGHT_VERTEX_SOURCE,
          "void main(void) {\n gl_FragColor = nedor_undeclared_colour;\n}\n", "the fragment shader does not compile",
          "nedor_undeclared_colour"},
-        {"fragment shader without main", LIGHT_VERTEX_SOURCE, "uniform float falloff;\nfloat half_falloff() { return falloff * 0.5; }\n",
+        {"fragment shader without main", LIGHT_VERTEX_SOURCE,
+         "uniform float falloff;\nfloat half_falloff() { return falloff * 0.5; }\n",
          "the shader programme does not link", "main"},
     };
     for (const failing_case& c : cases) {

@@ -99,7 +99,8 @@ TEST_F(glyph_text_on_screen, digits_at_scale_one_reproduce_the_strip) {
                 const float tx = u * GLYPH_STRIP_WIDTH - 0.5f;
                 const int x0 = static_cast<int>(std::floor(tx));
                 const float f = tx - x0;
-                const float a = (1 - f) * strip_alpha(x0, y) + f * strip_alpha(std::min(x0 + 1, GLYPH_STRIP_WIDTH - 1), y);
+                const float a =
+                    (1 - f) * strip_alpha(x0, y) + f * strip_alpha(std::min(x0 + 1, GLYPH_STRIP_WIDTH - 1), y);
                 const rgb c = screen.at(g.left + x, 100 + y);
                 const float err = std::fmax(std::fabs(c.r - kInk.r * a),
                                             std::fmax(std::fabs(c.g - kInk.g * a), std::fabs(c.b - kInk.b * a)));

@@ -61,9 +61,10 @@ struct batched_way {
         ++frames;
     }
     void end_scene(const std::string& scene) {
-        std::printf("%-6s %-7s %3ld frames compared, %3ld identical; %5ld pixels differ in all (at most %ld in a "
-                    "frame), largest difference %d/255\n",
-                    scene.c_str(), name, frames, identical, pixels_off, worst_frame, largest);
+        std::printf(
+            "%-6s %-7s %3ld frames compared, %3ld identical; %5ld pixels differ in all (at most %ld in a "
+            "frame), largest difference %d/255\n",
+            scene.c_str(), name, frames, identical, pixels_off, worst_frame, largest);
         EXPECT_LE(largest, kLargestDifference) << scene << ", " << name;
         EXPECT_LE(worst_frame, most_off) << scene << ", " << name;
         frames_in_all += frames;

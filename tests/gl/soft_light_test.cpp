@@ -42,9 +42,9 @@ rgb expected_pixel(float strength, blend_mode mode) {
     const float a = kLightAlpha * strength;
     auto mix = [&](float src, float dst) {
         switch (mode) {
-        case blend_mode::off: return src;
-        case blend_mode::normal: return src * a + dst * (1 - a);
-        case blend_mode::additive: return std::fmin(1.0f, src * a + dst);
+            case blend_mode::off: return src;
+            case blend_mode::normal: return src * a + dst * (1 - a);
+            case blend_mode::additive: return std::fmin(1.0f, src * a + dst);
         }
         return src;
     };
@@ -82,9 +82,9 @@ void expect_pixel(const screen_grab& screen, int x, int y, rgb want, const std::
 
 const char* mode_name(blend_mode mode) {
     switch (mode) {
-    case blend_mode::off: return "blending off";
-    case blend_mode::normal: return "normal blending";
-    case blend_mode::additive: return "additive blending";
+        case blend_mode::off: return "blending off";
+        case blend_mode::normal: return "normal blending";
+        case blend_mode::additive: return "additive blending";
     }
     return "?";
 }

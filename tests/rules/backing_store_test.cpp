@@ -29,27 +29,25 @@ TEST_P(BackingStore, IsTheCssSizeTimesTheRatioUnderTheCeiling) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, BackingStore,
-    testing::Values(
-        backing_case{"the scene's size", 600, 800, 1, 600, 800},
-        backing_case{"a laptop window at ratio 1", 675, 900, 1, 675, 900},
-        backing_case{"the same canvas at ratio 1.5", 675, 900, 1.5, 1013, 1350},
-        backing_case{"a phone at ratio 3", 390, 520, 3, 1170, 1560},
-        backing_case{"exactly the ceiling", 600, 800, 2, 1200, 1600},
-        backing_case{"a canvas with a fractional CSS size", 412.5, 550, 2.625, 1083, 1444},
-        // Over the ceiling: the largest store of the canvas's 3 : 4 shape under it.
-        backing_case{"the same canvas at ratio 2 is over it", 675, 900, 2, 1200, 1600},
-        backing_case{"and at ratio 3", 675, 900, 3, 1200, 1600},
-        backing_case{"a large window at ratio 3", 1050, 1400, 3, 1200, 1600},
-        backing_case{"a canvas of another shape keeps it", 1000, 1000, 2, 1385, 1385},
-        // A canvas smaller than a pixel still gets one.
-        backing_case{"a speck", 0.1, 0.1, 1, 1, 1},
-        // No size or ratio yet: nothing, the store stays as it is.
-        backing_case{"no width", 0, 800, 1, 0, 0},
-        backing_case{"a negative height", 600, -1, 1, 0, 0},
-        backing_case{"no ratio", 600, 800, 0, 0, 0},
-        backing_case{"a ratio that is not a number", 600, 800, std::nan(""), 0, 0},
-        backing_case{"an endless width", std::numeric_limits<double>::infinity(), 800, 1, 0, 0},
-        backing_case{"a product too large for a double", 1e200, 1e200, 1e200, 0, 0}));
+    testing::Values(backing_case{"the scene's size", 600, 800, 1, 600, 800},
+                    backing_case{"a laptop window at ratio 1", 675, 900, 1, 675, 900},
+                    backing_case{"the same canvas at ratio 1.5", 675, 900, 1.5, 1013, 1350},
+                    backing_case{"a phone at ratio 3", 390, 520, 3, 1170, 1560},
+                    backing_case{"exactly the ceiling", 600, 800, 2, 1200, 1600},
+                    backing_case{"a canvas with a fractional CSS size", 412.5, 550, 2.625, 1083, 1444},
+                    // Over the ceiling: the largest store of the canvas's 3 : 4 shape under it.
+                    backing_case{"the same canvas at ratio 2 is over it", 675, 900, 2, 1200, 1600},
+                    backing_case{"and at ratio 3", 675, 900, 3, 1200, 1600},
+                    backing_case{"a large window at ratio 3", 1050, 1400, 3, 1200, 1600},
+                    backing_case{"a canvas of another shape keeps it", 1000, 1000, 2, 1385, 1385},
+                    // A canvas smaller than a pixel still gets one.
+                    backing_case{"a speck", 0.1, 0.1, 1, 1, 1},
+                    // No size or ratio yet: nothing, the store stays as it is.
+                    backing_case{"no width", 0, 800, 1, 0, 0}, backing_case{"a negative height", 600, -1, 1, 0, 0},
+                    backing_case{"no ratio", 600, 800, 0, 0, 0},
+                    backing_case{"a ratio that is not a number", 600, 800, std::nan(""), 0, 0},
+                    backing_case{"an endless width", std::numeric_limits<double>::infinity(), 800, 1, 0, 0},
+                    backing_case{"a product too large for a double", 1e200, 1e200, 1e200, 0, 0}));
 
 TEST(BackingStoreCeiling, HoldsTheShapeWithinAPixelForEveryRatio) {
     // From a plain screen to a very dense one, in steps a browser's zoom might give.

@@ -8,7 +8,10 @@ namespace {
 
 class Clearing : public board_fixture {
 protected:
-    void SetUp() override { start_play(); gs.spawn_active = 0; }
+    void SetUp() override {
+        start_play();
+        gs.spawn_active = 0;
+    }
 
     // n tiles of one colour filling columns from column 1 upward, 12 rows a column, with a
     // border of other colours so that the group is exactly these tiles.

@@ -19,8 +19,9 @@ code_place read_place(const char* line, std::uintptr_t address) {
 }
 
 TEST(MapsLine, FindsTheMappingThatHoldsAnAddress) {
-    const char* driver = "7f7596600000-7f7597000000 r-xp 00012000 08:01 1234567                    "
-                         "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+    const char* driver =
+        "7f7596600000-7f7597000000 r-xp 00012000 08:01 1234567                    "
+        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
     const code_place place = read_place(driver, 0x7f7596ccfc01);
     EXPECT_TRUE(place.known);
     EXPECT_TRUE(place.executable);
@@ -37,8 +38,8 @@ TEST(MapsLine, TellsGeneratedCodeAndDataApart) {
     const code_place jit = read_place("7f0000000000-7f0000010000 r-xp 00000000 00:00 0 ", 0x7f0000000100);
     EXPECT_TRUE(jit.executable);
     EXPECT_TRUE(jit.generated) << "executable and of no file: code made at run time";
-    const code_place heap = read_place("55d2ef000000-55d2ef100000 rw-p 00000000 00:00 0                  [heap]",
-                                       0x55d2ef000010);
+    const code_place heap =
+        read_place("55d2ef000000-55d2ef100000 rw-p 00000000 00:00 0                  [heap]", 0x55d2ef000010);
     EXPECT_FALSE(heap.executable);
     EXPECT_FALSE(heap.generated);
     EXPECT_STREQ(heap.object, "[heap]");
@@ -73,9 +74,9 @@ code_place generated_code() {
 }
 
 TEST(CodePlaces, KnowTheDriverAndTheRunTime) {
-    for (const char* object : {"swrast_dri.so", "radeonsi_dri.so", "libGLX_mesa.so.0", "libGLX.so.0", "libGL.so.1",
-                               "libGLdispatch.so.0", "libEGL_mesa.so.0", "libglapi.so.0", "libLLVM-15.so.1",
-                               "libgallium-24.2.so", "libnvidia-glcore.so.535"})
+    for (const char* object :
+         {"swrast_dri.so", "radeonsi_dri.so", "libGLX_mesa.so.0", "libGLX.so.0", "libGL.so.1", "libGLdispatch.so.0",
+          "libEGL_mesa.so.0", "libglapi.so.0", "libLLVM-15.so.1", "libgallium-24.2.so", "libnvidia-glcore.so.535"})
         EXPECT_TRUE(in_driver(named(object))) << object;
     EXPECT_TRUE(in_driver(generated_code()));
     for (const char* object : {"nedor", "libglfw.so.3", "libc.so.6", "libX11.so.6", "libGLEW.so.2.2", "libpng16.so.16"})
@@ -84,7 +85,8 @@ TEST(CodePlaces, KnowTheDriverAndTheRunTime) {
 
     for (const char* object : {"libc.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libm.so.6", "ld-linux-x86-64.so.2"})
         EXPECT_TRUE(in_runtime(named(object))) << object;
-    for (const char* object : {"nedor", "swrast_dri.so", "libcrypt.so.1"}) EXPECT_FALSE(in_runtime(named(object))) << object;
+    for (const char* object : {"nedor", "swrast_dri.so", "libcrypt.so.1"})
+        EXPECT_FALSE(in_runtime(named(object))) << object;
     EXPECT_FALSE(in_runtime(generated_code()));
 }
 
@@ -139,8 +141,7 @@ TEST(FatalSignalLine, NamesTheSignalAndWhereItCameFrom) {
          "nedor: fatal signal SIGBUS (bus error) in nedor\n"},
         {"our code aborted", line_for(SIGABRT, signal_source::self_raised, {named("libc.so.6"), named("nedor")}),
          "nedor: fatal signal SIGABRT (aborted) in nedor\n"},
-        {"an abort whose caller is not known",
-         line_for(SIGABRT, signal_source::self_raised, {named("libc.so.6")}),
+        {"an abort whose caller is not known", line_for(SIGABRT, signal_source::self_raised, {named("libc.so.6")}),
          "nedor: fatal signal SIGABRT (aborted)\n"},
         {"a jump to data", line_for(SIGSEGV, signal_source::fault, {named("[heap]", false)}),
          "nedor: fatal signal SIGSEGV (segmentation fault) at an address that holds no code\n"},

@@ -67,7 +67,8 @@ TEST(FrameBudget, SlowFramesBringTheStoreDownUntilTheyFitAndItStaysThere) {
         const long settled = last(p);
         EXPECT_LE(c.m.ms(settled), frame_budget::kBudgetMs);
         // Not lower than it needs: one step up would be over budget or close to it.
-        EXPECT_GT(c.m.ms(static_cast<long>(settled * frame_budget::kGrowth)), frame_budget::kRoomShare * frame_budget::kBudgetMs);
+        EXPECT_GT(c.m.ms(static_cast<long>(settled * frame_budget::kGrowth)),
+                  frame_budget::kRoomShare * frame_budget::kBudgetMs);
         // Settled within a few seconds of frames, and no change after.
         double seconds = 0;
         std::size_t at = 0;
@@ -80,7 +81,7 @@ TEST(FrameBudget, SlowFramesBringTheStoreDownUntilTheyFitAndItStaysThere) {
 
 TEST(FrameBudget, NeverBelowTheLowestPixels) {
     frame_budget budget;
-    const played p = play(budget, {200, 100}, 300);  // over budget at any size
+    const played p = play(budget, {200, 100}, 300);              // over budget at any size
     EXPECT_GE(last(p), frame_budget::kLowestPixels * 95 / 100);  // the shape's rounding
     EXPECT_LE(last(p), frame_budget::kLowestPixels);
 }

@@ -65,8 +65,7 @@ private:
 };
 
 void expect_no_negative_wait(const paced_loop& loop) {
-    for (std::size_t i = 0; i < loop.frames().size(); ++i)
-        ASSERT_GE(loop.frames()[i].wait, 0.0) << "frame " << i;
+    for (std::size_t i = 0; i < loop.frames().size(); ++i) ASSERT_GE(loop.frames()[i].wait, 0.0) << "frame " << i;
 }
 
 TEST(FramePacer, FirstFrameSetsTheBeatAndWaitsNothing) {
@@ -94,10 +93,8 @@ struct rate_case {
 
 TEST(FramePacer, FastDisplaysStillGetSixtyFramesASecond) {
     const rate_case cases[] = {
-        {"instant flip", instant_flip()},
-        {"flip returning 1/144 s later", fixed_flip(1.0 / 144)},
-        {"144 Hz retrace", retrace_flip(144)},
-        {"120 Hz retrace", retrace_flip(120)},
+        {"instant flip", instant_flip()},      {"flip returning 1/144 s later", fixed_flip(1.0 / 144)},
+        {"144 Hz retrace", retrace_flip(144)}, {"120 Hz retrace", retrace_flip(120)},
         {"75 Hz retrace", retrace_flip(75)},
     };
     for (const auto& c : cases) {
@@ -121,8 +118,7 @@ TEST(FramePacer, FlipsThatAlreadyTakeASixtiethAreNotWaitedOn) {
         SCOPED_TRACE(c.name);
         paced_loop loop(c.flip);
         loop.run(1200);
-        for (std::size_t i = 0; i < loop.frames().size(); ++i)
-            ASSERT_LT(loop.frames()[i].wait, 1e-9) << "frame " << i;
+        for (std::size_t i = 0; i < loop.frames().size(); ++i) ASSERT_LT(loop.frames()[i].wait, 1e-9) << "frame " << i;
     }
 }
 

@@ -85,8 +85,10 @@ two_groups find_two_groups(const game_state& gs) {
     const tiles* b = nullptr;
     gs.tile_list.each([&](const tiles& t) {
         if (t.where == 0) return;
-        if (a == nullptr) a = &t;
-        else if (b == nullptr && t.typ != a->typ) b = &t;
+        if (a == nullptr)
+            a = &t;
+        else if (b == nullptr && t.typ != a->typ)
+            b = &t;
     });
     EXPECT_TRUE(a != nullptr && b != nullptr) << "a full board at rest with fewer than two colours linked";
     if (a == nullptr || b == nullptr) return {0, 0, 0, 0};

@@ -155,7 +155,8 @@ TEST_F(GameOver, LeavingClickFrameDrawsTheTableTwice) {
     EXPECT_EQ(table_draws(), 2);  // game over's, then the title screen's
     // The table rows come after "game over" and the title's own table after that.
     const std::vector<recorded_text> t = h.gl.texts();
-    const auto game_over_text = std::find_if(t.begin(), t.end(), [](const recorded_text& d) { return d.text == "game over"; });
+    const auto game_over_text =
+        std::find_if(t.begin(), t.end(), [](const recorded_text& d) { return d.text == "game over"; });
     ASSERT_NE(game_over_text, t.end());
     EXPECT_EQ(std::count_if(game_over_text, t.end(), [](const recorded_text& d) { return d.text == "500"; }), 2);
 }
@@ -184,17 +185,16 @@ TEST_P(HighScoreEntry, GoesAboveTheFirstEntryItBeats) {
     EXPECT_EQ(gs.highlight_row, GetParam().highlight_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HighScore, HighScoreEntry,
-    ::testing::Values(
-        // A tie goes below the entry it equals.
-        entry_case{5000, -1, {10000, 8000, 6000, 5000, 5000, 4000, 3000, 2000, 1500, 1000}, 4},
-        entry_case{20000, -1, {20000, 10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000}, 0},
-        entry_case{10000, 7, {10000, 10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000}, 1},
-        entry_case{501, -1, {10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000, 501}, 9},
-        // Scores that beat nothing leave the table and the highlight as they were.
-        entry_case{500, -1, kDefaultTable, -1}, entry_case{500, 6, kDefaultTable, 6},
-        entry_case{0, -1, kDefaultTable, -1}, entry_case{0, 3, kDefaultTable, 3}));
+INSTANTIATE_TEST_SUITE_P(HighScore, HighScoreEntry,
+                         ::testing::Values(
+                             // A tie goes below the entry it equals.
+                             entry_case{5000, -1, {10000, 8000, 6000, 5000, 5000, 4000, 3000, 2000, 1500, 1000}, 4},
+                             entry_case{20000, -1, {20000, 10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000}, 0},
+                             entry_case{10000, 7, {10000, 10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000}, 1},
+                             entry_case{501, -1, {10000, 8000, 6000, 5000, 4000, 3000, 2000, 1500, 1000, 501}, 9},
+                             // Scores that beat nothing leave the table and the highlight as they were.
+                             entry_case{500, -1, kDefaultTable, -1}, entry_case{500, 6, kDefaultTable, 6},
+                             entry_case{0, -1, kDefaultTable, -1}, entry_case{0, 3, kDefaultTable, 3}));
 
 TEST(HighScoreEntry, ZeroNeverEntersEvenAFullTableOfZeros) {
     game_state gs;

@@ -223,8 +223,7 @@ TEST_F(GlyphStrip, NeighboursInRunningTextStandEvenlyApart) {
             }
             for (std::size_t i = 0, j = 0; i + 1 < text.size(); ++i) {
                 if (text[i] == ' ') continue;
-                if (text[i + 1] != ' ')
-                    gaps.push_back({on_screen[j + 1].left - on_screen[j].right, text.substr(i, 2)});
+                if (text[i + 1] != ' ') gaps.push_back({on_screen[j + 1].left - on_screen[j].right, text.substr(i, 2)});
                 ++j;
             }
         }
@@ -239,7 +238,8 @@ TEST_F(GlyphStrip, NeighboursInRunningTextStandEvenlyApart) {
 }
 
 // A small PNG encoded in memory by libpng itself.
-std::vector<unsigned char> encode_png(int width, int height, png_uint_32 format, const std::vector<unsigned char>& pixels) {
+std::vector<unsigned char> encode_png(int width, int height, png_uint_32 format,
+                                      const std::vector<unsigned char>& pixels) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -256,7 +256,7 @@ std::vector<unsigned char> encode_png(int width, int height, png_uint_32 format,
 
 TEST(DecodePng, KeepsRowOrderChannelsAndTransparentColour) {
     // 2 x 2 RGBA: a transparent pixel keeps its colour, rows come top row first.
-    const std::vector<unsigned char> pixels = {10, 20, 30, 255, 200, 100, 50, 0,  //
+    const std::vector<unsigned char> pixels = {10, 20, 30, 255, 200, 100, 50,  0,  //
                                                1,  2,  3,  17,  255, 255, 255, 128};
     const std::vector<unsigned char> png = encode_png(2, 2, PNG_FORMAT_RGBA, pixels);
     decoded_image out;
@@ -308,7 +308,8 @@ std::vector<unsigned char> with_claimed_size(std::vector<unsigned char> png, png
 std::size_t end_of_pixel_data(const std::vector<unsigned char>& png) {
     std::size_t end = 0;
     for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::size_t length = (std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+        const std::size_t length =
+            (std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
         const std::size_t next = at + 12 + length;
         if (next > png.size()) break;
         if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) end = next;
@@ -343,7 +344,8 @@ TEST(DecodePng, RejectsBadInputWithAReason) {
         {"cut inside the header", std::vector<unsigned char>(real.begin(), real.begin() + 20)},
         {"cut after the header", std::vector<unsigned char>(real.begin(), real.begin() + 40)},
         {"cut in half", std::vector<unsigned char>(real.begin(), real.begin() + real.size() / 2)},
-        {"last pixel chunk cut short", std::vector<unsigned char>(real.begin(), real.begin() + end_of_pixel_data(real) - 2)},
+        {"last pixel chunk cut short",
+         std::vector<unsigned char>(real.begin(), real.begin() + end_of_pixel_data(real) - 2)},
         {"damaged pixel data", damaged_pixels},
         {"header claims a huge image", with_claimed_size(real, 200000, 200000)},
         {"header claims zero width", with_claimed_size(real, 0, 53)},

@@ -14,8 +14,8 @@
 namespace nedor {
 namespace {
 
-constexpr float kStripPixels[37] = {0,   44,  64,  97,  133, 170, 209, 249, 288,  322,  359,  401,  443,
-                                    479, 520, 557, 585, 624, 666, 679, 692, 724,  737,  792,  834,  875,
+constexpr float kStripPixels[37] = {0,   44,  64,  97,   133,  170,  209,  249,  288,  322,  359, 401, 443,
+                                    479, 520, 557, 585,  624,  666,  679,  692,  724,  737,  792, 834, 875,
                                     916, 956, 983, 1007, 1035, 1075, 1112, 1162, 1197, 1239, 1276};
 
 // Texture u of a strip pixel boundary.
@@ -135,22 +135,46 @@ INSTANTIATE_TEST_SUITE_P(
     GlyphText, DrawText,
     testing::Values(
         text_case{"one_zero", "10", 0, 0, 1, 0, 0, 53, {{0, 20, u(44), u(64)}, {21, 65, 0, u(44)}}},
-        text_case{"one_zero_centred", "10", 0, 0, 1, 1, 0, 53, {{267.5f, 287.5f, u(44), u(64)}, {288.5f, 332.5f, 0, u(44)}}},
-        text_case{"centred_x_is_an_offset", "10", 10, 5, 1, 1, 5, 58, {{277.5f, 297.5f, u(44), u(64)}, {298.5f, 342.5f, 0, u(44)}}},
-        text_case{"centred_flag_2_does_not_centre", "10", 0, 0, 1, 2, 0, 53, {{0, 20, u(44), u(64)}, {21, 65, 0, u(44)}}},
-        text_case{"space_advances_by_the_glyph_before", "a b", 0, 0, 1, 0, 0, 53, {{0, 42, u(359), u(401)}, {86, 128, u(401), u(443)}}},
+        text_case{
+            "one_zero_centred", "10", 0, 0, 1, 1, 0, 53, {{267.5f, 287.5f, u(44), u(64)}, {288.5f, 332.5f, 0, u(44)}}},
+        text_case{"centred_x_is_an_offset",
+                  "10",
+                  10,
+                  5,
+                  1,
+                  1,
+                  5,
+                  58,
+                  {{277.5f, 297.5f, u(44), u(64)}, {298.5f, 342.5f, 0, u(44)}}},
+        text_case{
+            "centred_flag_2_does_not_centre", "10", 0, 0, 1, 2, 0, 53, {{0, 20, u(44), u(64)}, {21, 65, 0, u(44)}}},
+        text_case{"space_advances_by_the_glyph_before",
+                  "a b",
+                  0,
+                  0,
+                  1,
+                  0,
+                  0,
+                  53,
+                  {{0, 42, u(359), u(401)}, {86, 128, u(401), u(443)}}},
         text_case{"two_spaces", "z  9", 0, 0, 1, 0, 0, 53, {{0, 37, u(1239), 1}, {114, 151, u(322), u(359)}}},
         text_case{"leading_space", " 1", 0, 0, 2, 0, 0, 106, {{33, 73, u(44), u(64)}}},  // 8 * 2 * 2 + 1
         text_case{"leading_space_centred", " 1", 0, 0, 1, 1, 0, 53, {{299, 319, u(44), u(64)}}},
         text_case{"unknown_first_uses_eight_times_scale", "A", 0, 0, 2, 0, 0, 106, {{0, 32, 0, 0}}},
         text_case{"unknown_after_a_glyph_carries_its_width",
-                  "1A!2", 0, 0, 1, 0, 0, 53,
+                  "1A!2",
+                  0,
+                  0,
+                  1,
+                  0,
+                  0,
+                  53,
                   {{0, 20, u(44), u(64)}, {21, 41, 0, 0}, {42, 62, 0, 0}, {63, 96, u(64), u(97)}}},
         text_case{"bytes_outside_ascii_are_unknown", "\xc3\xa9", 0, 0, 1, 0, 0, 53, {{0, 8, 0, 0}, {9, 17, 0, 0}}},
-        text_case{"last_glyph_reaches_u_one", "yz", 0, 0, 1, 0, 0, 53, {{0, 42, u(1197), u(1239)}, {43, 80, u(1239), 1}}},
+        text_case{
+            "last_glyph_reaches_u_one", "yz", 0, 0, 1, 0, 0, 53, {{0, 42, u(1197), u(1239)}, {43, 80, u(1239), 1}}},
         text_case{"scale_half", "10", 10, 20, 0.5f, 0, 20, 46.5f, {{10, 20, u(44), u(64)}, {21, 43, 0, u(44)}}},
-        text_case{"empty", "", 0, 0, 1, 0, 0, 53, {}},
-        text_case{"empty_centred", "", 0, 0, 1, 1, 0, 53, {}},
+        text_case{"empty", "", 0, 0, 1, 0, 0, 53, {}}, text_case{"empty_centred", "", 0, 0, 1, 1, 0, 53, {}},
         text_case{"only_spaces_centred", "   ", 0, 0, 1, 1, 0, 53, {}},
         text_case{"long_text_is_drawn_whole", std::string(100, '1'), 0, 0, 1, 0, 0, 53, ones(100)},
         text_case{"long_text_centred", std::string(100, '1'), 0, 0, 1, 1, 0, 53,

@@ -81,8 +81,8 @@ TEST(HudFirstFrame, DrawsOutlineEmptyFillLightsScoreAndNoLevelNumber) {
     const std::vector<recorded_text> t = h.gl.texts();
     std::vector<std::string> words;
     for (const recorded_text& d : t) words.push_back(d.text);
-    EXPECT_EQ(words, (std::vector<std::string>{"0", "ned r", "10000", "8000", "6000", "5000", "4000", "3000",
-                                                "2000", "1500", "1000", "500"}));
+    EXPECT_EQ(words, (std::vector<std::string>{"0", "ned r", "10000", "8000", "6000", "5000", "4000", "3000", "2000",
+                                               "1500", "1000", "500"}));
     ASSERT_FALSE(t.empty());
     EXPECT_FLOAT_EQ(t[0].left, 278);
     EXPECT_FLOAT_EQ(t[0].right, 322);
@@ -197,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Hud, HudMeterDecay,
                                            decay_case{0.5f, 120, 0.475f, 0.9f},  // points do not matter when stuck
                                            decay_case{0.0527f, 0, 0.050065f, 0.9f},
                                            decay_case{0.052f, 0, 0.0494f, 0.988f},  // just below: fading
-                                           decay_case{0.04f, 0, 0.038f, 0.76f},
-                                           decay_case{0, 0, 0, 0}));
+                                           decay_case{0.04f, 0, 0.038f, 0.76f}, decay_case{0, 0, 0, 0}));
 
 TEST(HudMeter, ResetsWithoutDrawingWhenNoPointsAndAGroupCanBeClicked) {
     game_harness h;

@@ -96,21 +96,50 @@ TEST_P(GradientQuad, CornersColoursAndTexCoords) {
 INSTANTIATE_TEST_SUITE_P(
     LightQuads, GradientQuad,
     testing::Values(
-        gradient_case{"mode0_background", 0, 0, 600, 800, 0, {{0, 0, 0, 0}, {1, 0, 600, 0}, {1, 1, 600, 800}, {0, 1, 0, 800}}},
+        gradient_case{
+            "mode0_background", 0, 0, 600, 800, 0, {{0, 0, 0, 0}, {1, 0, 600, 0}, {1, 1, 600, 800}, {0, 1, 0, 800}}},
         gradient_case{"mode0_offset",
-                      10.5f, 20.25f, 55, 30, 0,
+                      10.5f,
+                      20.25f,
+                      55,
+                      30,
+                      0,
                       {{0, 0, 10.5f, 20.25f}, {1, 0, 65.5f, 20.25f}, {1, 1, 65.5f, 50.25f}, {0, 1, 10.5f, 50.25f}}},
         gradient_case{"mode1_vertical_bar",
-                      10, 20, 30, 40, 1,
+                      10,
+                      20,
+                      30,
+                      40,
+                      1,
                       {{0, 0.5f, 10, 20}, {1, 0.5f, 40, 20}, {1, 0.5f, 40, 60}, {0, 0.5f, 10, 60}}},
         gradient_case{"mode2_horizontal_bar",
-                      10, 20, 30, 40, 2,
+                      10,
+                      20,
+                      30,
+                      40,
+                      2,
                       {{0.5f, 0, 10, 20}, {0.5f, 0, 40, 20}, {0.5f, 1, 40, 60}, {0.5f, 1, 10, 60}}},
-        gradient_case{"mode3_keeps_defaults", 10, 20, 30, 40, 3, {{0, 0, 10, 20}, {1, 0, 40, 20}, {1, 1, 40, 60}, {0, 1, 10, 60}}},
-        gradient_case{"mode255_keeps_defaults", 10, 20, 30, 40, 255, {{0, 0, 10, 20}, {1, 0, 40, 20}, {1, 1, 40, 60}, {0, 1, 10, 60}}},
+        gradient_case{"mode3_keeps_defaults",
+                      10,
+                      20,
+                      30,
+                      40,
+                      3,
+                      {{0, 0, 10, 20}, {1, 0, 40, 20}, {1, 1, 40, 60}, {0, 1, 10, 60}}},
+        gradient_case{"mode255_keeps_defaults",
+                      10,
+                      20,
+                      30,
+                      40,
+                      255,
+                      {{0, 0, 10, 20}, {1, 0, 40, 20}, {1, 1, 40, 60}, {0, 1, 10, 60}}},
         gradient_case{"zero_size_still_emits", 5, 6, 0, 0, 0, {{0, 0, 5, 6}, {1, 0, 5, 6}, {1, 1, 5, 6}, {0, 1, 5, 6}}},
         gradient_case{"negative_size_still_emits",
-                      50, 60, -20, -30, 0,
+                      50,
+                      60,
+                      -20,
+                      -30,
+                      0,
                       {{0, 0, 50, 60}, {1, 0, 30, 60}, {1, 1, 30, 30}, {0, 1, 50, 30}}}),
     [](const testing::TestParamInfo<gradient_case>& info) { return std::string(info.param.name); });
 
@@ -145,10 +174,9 @@ struct fill_case {
 
 TEST(MeterFill, CapsuleForEachFill) {
     const fill_case cases[] = {
-        {0, 752},     {0.5f, 404}, {1, 56}, {1.5f, -292},
-        {0.001f, 751},  // 751.304 truncated
-        {1.1f, -13},    // -13.6 truncated toward zero, not down
-        {-0.5f, 1100},  // below empty: the head under the foot
+        {0, 752},      {0.5f, 404}, {1, 56}, {1.5f, -292}, {0.001f, 751},  // 751.304 truncated
+        {1.1f, -13},                                                       // -13.6 truncated toward zero, not down
+        {-0.5f, 1100},                                                     // below empty: the head under the foot
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fill " << c.fill);

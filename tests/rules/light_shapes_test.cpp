@@ -44,8 +44,7 @@ cut shape_of(const quad& q, const batch_state& state, int sides = kLightSides) {
 }
 
 // Each triangle of a cut shape's fan calls `pixel(x, y, a, b, c)` for each pixel it covers.
-template <class Pixel>
-void each_shape_pixel(const cut& shape, Pixel pixel) {
+template <class Pixel> void each_shape_pixel(const cut& shape, Pixel pixel) {
     const std::vector<batch_vertex>& v = shape.corners;
     for (std::size_t k = 1; k + 1 < v.size(); ++k)
         fragments::each_covered_pixel(v[0], v[k], v[k + 1], [&](int x, int y) { pixel(x, y, v[0], v[k], v[k + 1]); });
@@ -87,8 +86,8 @@ TEST_P(LightShape, EachPixelGetsTheInputTheQuadGaveIt) {
         if ((x + 7 * y) % 13 != 0) return;  // a sample of the pixels
         const batch_vertex got = fragments::interpolated(a, b, d, x, y);
         const bool first = fragments::covers(q[0], q[1], q[3], x, y);
-        const batch_vertex want = first ? fragments::interpolated(q[0], q[1], q[3], x, y)
-                                        : fragments::interpolated(q[1], q[2], q[3], x, y);
+        const batch_vertex want =
+            first ? fragments::interpolated(q[0], q[1], q[3], x, y) : fragments::interpolated(q[1], q[2], q[3], x, y);
         ASSERT_NEAR(got.s, want.s, 2e-5f) << x << ", " << y;
         ASSERT_NEAR(got.t, want.t, 2e-5f) << x << ", " << y;
         ASSERT_NEAR(got.a, want.a, 2e-5f) << x << ", " << y;
@@ -139,8 +138,8 @@ TEST(LightShape, WhatCannotBeCutIsSentAsItIs) {
 TEST(LightShape, ALightThatCanChangeNoPixelSendsNothing) {
     const shape_case table[] = {
         {"fainter than half a step", round_light(300, 400, 100, 100, 0.4f / 255), light_state(0.4f), 0},
-        {"a falloff so wide the light never reaches the step", round_light(300, 400, 100, 100, 1),
-         light_state(100.0f), 0},
+        {"a falloff so wide the light never reaches the step", round_light(300, 400, 100, 100, 1), light_state(100.0f),
+         0},
     };
     for (const shape_case& c : table) {
         SCOPED_TRACE(c.name);
@@ -195,7 +194,8 @@ TEST(LightReach, TheLightIsAtTheFaintestAlphaAtItsReach) {
     struct reach_case {
         float falloff, peak;
     };
-    const reach_case table[] = {{0.1f, 1}, {0.4321f, 1}, {0.7f, 0.1f}, {0.95f, 0.333f}, {0, 1}, {1.5f, 1}, {0.8f, 0.02f}};
+    const reach_case table[] = {{0.1f, 1}, {0.4321f, 1}, {0.7f, 0.1f}, {0.95f, 0.333f},
+                                {0, 1},    {1.5f, 1},    {0.8f, 0.02f}};
     for (const reach_case& c : table) {
         SCOPED_TRACE(testing::Message() << "falloff " << c.falloff << ", peak " << c.peak);
         const double reach = light_reach(c.falloff, c.peak, kFaintestAlpha);
@@ -257,7 +257,7 @@ TEST(ShapingTheGame, EveryPixelAQuadOfAnySceneCanChangeIsDrawn) {
 // the cut weighs what it saves shows here first.
 TEST(ShapingTheGame, EachSceneCutsTheLightsItDid) {
     const std::pair<const char*, std::uint32_t> pinned[] = {
-        {"title", 1966}, {"fill", 1922}, {"rest", 120},  {"play", 1346},
+        {"title", 1966}, {"fill", 1922},  {"rest", 120},   {"play", 1346},
         {"clear", 3115}, {"flash", 1275}, {"burst", 9102}, {"table", 969},
     };
     batching_backend batcher;

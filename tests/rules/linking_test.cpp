@@ -47,21 +47,20 @@ TEST_P(LinkingAlignment, LinksOnlyWithinFivePixelsStrictly) {
     EXPECT_EQ(t->neighborslist.count(), c.links ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LinkingAlignment,
-    ::testing::Values(alignment_case{"LeftLevel", -1, 0, 0, true, LINK_LEFT},
-                      alignment_case{"LeftJustInside", -1, 0, 4.99f, true, LINK_LEFT},
-                      alignment_case{"LeftFivePixelsOff", -1, 0, 5, false, LINK_LEFT},
-                      alignment_case{"RightFivePixelsAbove", 1, 0, -5, false, LINK_RIGHT},
-                      alignment_case{"RightJustInside", 1, 0, -4.99f, true, LINK_RIGHT},
-                      alignment_case{"BelowLinedUp", 0, -1, 0, true, LINK_BELOW},
-                      alignment_case{"BelowSlidingFivePixels", 0, -1, 5, false, LINK_BELOW},
-                      alignment_case{"AboveJustInside", 0, 1, -4.99f, true, LINK_ABOVE},
-                      alignment_case{"AboveFarUpButLinedUp", 0, 1, 0, true, LINK_ABOVE},
-                      // The top row: the tile below it looks up into it, and it looks down.
-                      alignment_case{"AboveIntoTheTopRow", 0, 1, 0, true, LINK_ABOVE, 11},
-                      alignment_case{"BelowFromTheTopRow", 0, -1, 0, true, LINK_BELOW, 12}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LinkingAlignment,
+                         ::testing::Values(alignment_case{"LeftLevel", -1, 0, 0, true, LINK_LEFT},
+                                           alignment_case{"LeftJustInside", -1, 0, 4.99f, true, LINK_LEFT},
+                                           alignment_case{"LeftFivePixelsOff", -1, 0, 5, false, LINK_LEFT},
+                                           alignment_case{"RightFivePixelsAbove", 1, 0, -5, false, LINK_RIGHT},
+                                           alignment_case{"RightJustInside", 1, 0, -4.99f, true, LINK_RIGHT},
+                                           alignment_case{"BelowLinedUp", 0, -1, 0, true, LINK_BELOW},
+                                           alignment_case{"BelowSlidingFivePixels", 0, -1, 5, false, LINK_BELOW},
+                                           alignment_case{"AboveJustInside", 0, 1, -4.99f, true, LINK_ABOVE},
+                                           alignment_case{"AboveFarUpButLinedUp", 0, 1, 0, true, LINK_ABOVE},
+                                           // The top row: the tile below it looks up into it, and it looks down.
+                                           alignment_case{"AboveIntoTheTopRow", 0, 1, 0, true, LINK_ABOVE, 11},
+                                           alignment_case{"BelowFromTheTopRow", 0, -1, 0, true, LINK_BELOW, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Linking, AboveIsTestedOnXOnlyHoweverFarTheTileStillIsAbove) {
     tiles* t = rest(4, 0, 3);

@@ -25,16 +25,14 @@ struct item {
 using raw_list = ordered_list<item*>;
 using shared_list = ordered_list<std::shared_ptr<item>>;
 
-template <class List>
-std::vector<int> ids(List& list) {
+template <class List> std::vector<int> ids(List& list) {
     std::vector<int> out;
     list.each([&](const item& it) { out.push_back(it.id); });
     return out;
 }
 
 // Ids in the order a walk hands them out, with `act` run on each.
-template <class List, class Act>
-std::vector<int> walked(List& list, Act act) {
+template <class List, class Act> std::vector<int> walked(List& list, Act act) {
     std::vector<int> out;
     list.walk([&](item& it) {
         out.push_back(it.id);
@@ -159,9 +157,9 @@ TEST_F(OrderedList, SortWithAComparisonThatNeverSaysGreaterKeepsTheOrder) {
 // what the walk must have handed out and left behind.
 struct walk_case {
     const char* name;
-    int at;                // the id at which the callback acts
-    int remove;            // id to remove there, or -1
-    int append;            // id to append there, or -1
+    int at;      // the id at which the callback acts
+    int remove;  // id to remove there, or -1
+    int append;  // id to append there, or -1
     std::vector<int> visited;
     std::vector<int> left;
 };
@@ -183,22 +181,20 @@ TEST_P(WalkRules, VisitsAndLeaves) {
     EXPECT_EQ(list.count(), c.left.size());
     // After the walk the list behaves like one that was never walked.
     EXPECT_EQ(list.first(), c.left.empty() ? nullptr : &items[c.left.front()]);
-    for (std::size_t i = 1; i < c.left.size(); ++i)
-        EXPECT_EQ(list.before(&items[c.left[i]]), &items[c.left[i - 1]]);
+    for (std::size_t i = 1; i < c.left.size(); ++i) EXPECT_EQ(list.before(&items[c.left[i]]), &items[c.left[i - 1]]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OrderedList, WalkRules,
-    testing::Values(
-        walk_case{"remove_current", 2, 2, -1, {0, 1, 2, 3, 4}, {0, 1, 3, 4}},
-        walk_case{"remove_current_first", 0, 0, -1, {0, 1, 2, 3, 4}, {1, 2, 3, 4}},
-        walk_case{"remove_current_last", 4, 4, -1, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
-        walk_case{"remove_ahead_is_skipped", 1, 3, -1, {0, 1, 2, 4}, {0, 1, 2, 4}},
-        walk_case{"remove_next_is_skipped", 1, 2, -1, {0, 1, 3, 4}, {0, 1, 3, 4}},
-        walk_case{"remove_behind", 3, 0, -1, {0, 1, 2, 3, 4}, {1, 2, 3, 4}},
-        walk_case{"append_is_visited", 1, -1, 5, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
-        walk_case{"append_on_the_last_is_visited", 4, -1, 5, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
-        walk_case{"remove_current_and_append_it_again", 1, 1, 1, {0, 1, 2, 3, 4, 1}, {0, 2, 3, 4, 1}}),
+    testing::Values(walk_case{"remove_current", 2, 2, -1, {0, 1, 2, 3, 4}, {0, 1, 3, 4}},
+                    walk_case{"remove_current_first", 0, 0, -1, {0, 1, 2, 3, 4}, {1, 2, 3, 4}},
+                    walk_case{"remove_current_last", 4, 4, -1, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
+                    walk_case{"remove_ahead_is_skipped", 1, 3, -1, {0, 1, 2, 4}, {0, 1, 2, 4}},
+                    walk_case{"remove_next_is_skipped", 1, 2, -1, {0, 1, 3, 4}, {0, 1, 3, 4}},
+                    walk_case{"remove_behind", 3, 0, -1, {0, 1, 2, 3, 4}, {1, 2, 3, 4}},
+                    walk_case{"append_is_visited", 1, -1, 5, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+                    walk_case{"append_on_the_last_is_visited", 4, -1, 5, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+                    walk_case{"remove_current_and_append_it_again", 1, 1, 1, {0, 1, 2, 3, 4, 1}, {0, 2, 3, 4, 1}}),
     [](const testing::TestParamInfo<walk_case>& info) { return std::string(info.param.name); });
 
 TEST_F(OrderedList, EveryEntryMayRemoveItselfDuringAWalk) {
@@ -314,7 +310,8 @@ TEST(OrderedListSort, OrdersAsTheLibrarysStableSortDoes) {
         }
         auto by_row = [](const item& a, const item& b) { return a.row > b.row ? 1 : 0; };
         list.sort(by_row);
-        std::stable_sort(expected.begin(), expected.end(), [](const item* a, const item* b) { return a->row < b->row; });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const item* a, const item* b) { return a->row < b->row; });
         std::vector<item*> got;
         list.each([&](item& it) { got.push_back(&it); });
         ASSERT_EQ(got, expected) << "round " << round;

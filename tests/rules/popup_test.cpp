@@ -87,9 +87,9 @@ TEST(PopupMove, DrawsWhereItStoodThenRisesDriftsAndAges) {
 
 TEST(PopupMove, DriftsTowardTheMiddle) {
     game_harness h;
-    destroy_display* right = destroy_display::Create(h.gs, 1, vec2d::Create(420, 420));  // x 400
-    destroy_display* left = destroy_display::Create(h.gs, 1, vec2d::Create(120, 420));   // x 100
-    destroy_display* middle = destroy_display::Create(h.gs, 1, vec2d::Create(270, 420)); // x 250
+    destroy_display* right = destroy_display::Create(h.gs, 1, vec2d::Create(420, 420));   // x 400
+    destroy_display* left = destroy_display::Create(h.gs, 1, vec2d::Create(120, 420));    // x 100
+    destroy_display* middle = destroy_display::Create(h.gs, 1, vec2d::Create(270, 420));  // x 250
     for (int n = 0; n < 10; ++n) pass(h);
     EXPECT_LT(right->pos.x, 400);
     EXPECT_GT(right->pos.x, 250);

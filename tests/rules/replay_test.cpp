@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_text{"a_negative_count", "nedor-record 2 start 3\n-1 2 3 0 0 19\n"},
                     bad_text{"a_short_hash", "nedor-record 2 start 3\n1 2 3 0 0 19 abc\n"},
                     bad_text{"a_hash_not_in_hex", "nedor-record 2 start 3\n1 2 3 0 0 19 00000000000000zz\n"},
-                    bad_text{"hashes_on_some_frames", "nedor-record 2 start 3\n1 2 0 0 0 3 00000000000000aa\n1 2 0 0 0 19\n"}),
+                    bad_text{"hashes_on_some_frames",
+                             "nedor-record 2 start 3\n1 2 0 0 0 3 00000000000000aa\n1 2 0 0 0 19\n"}),
     [](const testing::TestParamInfo<bad_text>& p) { return std::string(p.param.name); });
 
 }  // namespace

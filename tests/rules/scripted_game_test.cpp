@@ -61,7 +61,8 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
         ASSERT_EQ(g.gs.title_mode, 0);
         while (!game_is_over(g.gs) && frames < 200000) {
             if (g.settled() && !g.press_waiting()) {
-                if (const tiles* t = scenes::pick_group(g.gs, g.gs.level < 3)) g.click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
+                if (const tiles* t = scenes::pick_group(g.gs, g.gs.level < 3))
+                    g.click(static_cast<int>(t->pos.x), static_cast<int>(t->pos.y));
             }
             frame();
         }
@@ -110,7 +111,8 @@ TEST(ScriptedScenes, DrawAPinnedPictureInEveryFrame) {
     scenes::play_scenes(watch);
     EXPECT_EQ(watch.pin.texts_in_light, 0);
     EXPECT_EQ(watch.frames, 17515) << "frames";
-    EXPECT_EQ(watch.pin.drawing.value(), 0x1828f672f1208ca4u) << std::hex << "drawing hash 0x" << watch.pin.drawing.value();
+    EXPECT_EQ(watch.pin.drawing.value(), 0x1828f672f1208ca4u)
+        << std::hex << "drawing hash 0x" << watch.pin.drawing.value();
 }
 
 }  // namespace

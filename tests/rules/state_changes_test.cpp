@@ -46,8 +46,12 @@ TEST(StateTracker, ChangesOnlyWhatTheRunNeeds) {
         {"the glyph texture unbound", fixed(false, blend_mode::additive), false, false, false, true, false},
         {"the background: nothing but blending", fixed(false, blend_mode::off), false, false, true, false, false},
         {"the light back on with the falloff it kept", light(0.9f, blend_mode::off), true, false, false, false, false},
-        {"the texture flag of a light run counts for nothing", [] { batch_state s = light(0.9f, blend_mode::off);
-                                                                  s.glyph_texture = true; return s; }(),
+        {"the texture flag of a light run counts for nothing",
+         [] {
+             batch_state s = light(0.9f, blend_mode::off);
+             s.glyph_texture = true;
+             return s;
+         }(),
          false, false, false, false, false},
     };
     state_tracker tracker;
@@ -116,10 +120,20 @@ TEST(NextDraw, RunsThatNeedNoChangeBetweenThemAreOneDraw) {
          {light(0.1f), fixed(false), fixed(true), fixed(true, blend_mode::normal), light(0.8f)},
          {1, 1, 2, 1}},
         {"a light run's texture flag does not split it",
-         {light(0.1f), [] { batch_state s = light(0.4f); s.glyph_texture = true; return s; }()},
+         {light(0.1f),
+          [] {
+              batch_state s = light(0.4f);
+              s.glyph_texture = true;
+              return s;
+          }()},
          {2}},
         {"a light run's falloff with the programme off does not split it",
-         {[] { batch_state s = fixed(false); s.falloff = 0.3f; return s; }(), fixed(false)},
+         {[] {
+              batch_state s = fixed(false);
+              s.falloff = 0.3f;
+              return s;
+          }(),
+          fixed(false)},
          {2}},
     };
     for (const grouping_case& c : cases) {

@@ -46,8 +46,8 @@ TEST(StepPacer, SixtyStepsASecondAtAnyDisplayRate) {
         int most_in_a_frame;  // the most steps any frame should run
     };
     const rate_case cases[] = {
-        {60, 0, 1}, {60, 3, 1}, {59.94, 1, 2}, {75, 1, 1}, {120, 1, 1}, {144, 1, 1}, {240, 0.5, 1},
-        {30, 2, 2}, {50, 1, 2}, {20, 1, 3}, {8, 2, 8},
+        {60, 0, 1},    {60, 3, 1}, {59.94, 1, 2}, {75, 1, 1}, {120, 1, 1}, {144, 1, 1},
+        {240, 0.5, 1}, {30, 2, 2}, {50, 1, 2},    {20, 1, 3}, {8, 2, 8},
     };
     for (const rate_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, jitter " << c.jitter_ms << " ms");
@@ -122,7 +122,7 @@ double steps_a_second(double frame_ms, double seconds = 20) {
     int steps = 0;
     double t = 5000;
     pacer.steps_due(t);
-    for (; t < 5000 + seconds * 1000; ) {
+    for (; t < 5000 + seconds * 1000;) {
         t += frame_ms;
         steps += pacer.steps_due(t);
     }

@@ -34,15 +34,15 @@ TEST_F(TileDrawing, ARestingLinkedTileDrawsShadowStreakHaloBodyAndLinkLights) {
     const auto quads = gl.quads();
     ASSERT_EQ(quads.size(), 6u) << "shadow, streak, halo, body, left light, lower light";
 
-    expect_quad(quads[0], BLACK, BLACK, 1.01f * x - 3 - 0.675f * 55, 1.02f * y - 0.675f * 55, 1.35f * 55,
-                1.35f * 55, 1.0f, 0.1f, 0.7f);
+    expect_quad(quads[0], BLACK, BLACK, 1.01f * x - 3 - 0.675f * 55, 1.02f * y - 0.675f * 55, 1.35f * 55, 1.35f * 55,
+                1.0f, 0.1f, 0.7f);
 
     // At rest the streak has no length.
     const recorded_quad& streak = quads[1];
     const color s = ORANGE.mul(0.3f);
     const float left = x - 27.5f, right = x + 27.5f;
-    const float expected[4][5] = {{left, y, 0, 0.5f, 0.65f}, {right, y, 1, 0.5f, 0.65f}, {right, y, 1, 1, 0},
-                                  {left, y, 0, 1, 0}};
+    const float expected[4][5] = {
+        {left, y, 0, 0.5f, 0.65f}, {right, y, 1, 0.5f, 0.65f}, {right, y, 1, 1, 0}, {left, y, 0, 1, 0}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(streak.corner[i].x, expected[i][0]);
         EXPECT_FLOAT_EQ(streak.corner[i].y, expected[i][1]);

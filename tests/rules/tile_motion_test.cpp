@@ -162,7 +162,8 @@ TEST_P(TileSlide, GoReachesZeroOnTheExpectedMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TileSlide,
-                         ::testing::Values(slide_case{0, 22}, slide_case{1, 24}, slide_case{6, 41}, slide_case{12, 229}),
+                         ::testing::Values(slide_case{0, 22}, slide_case{1, 24}, slide_case{6, 41},
+                                           slide_case{12, 229}),
                          [](const auto& info) { return "Row" + std::to_string(info.param.row); });
 
 TEST_F(TileMotion, RemovingTheTilesBelowLetsATileFall) {

@@ -85,9 +85,9 @@ struct heading_case {
 
 TEST(Vec2d, GetAngleHeadings) {
     const heading_case cases[] = {
-        {0, 1, 0},    {1, 0, 90},   {0, -1, 180},   {-1, 0, 270}, {1, 1, 45},
+        {0, 1, 0},    {1, 0, 90},    {0, -1, 180}, {-1, 0, 270}, {1, 1, 45},
         {0, 0, 90},  // the zero vector: arc cosine of 0
-        {1, -1, 135}, {-1, -1, 225}, {-1, 1, 315},  {0, 250, 0},  {-3, 4, 323.13010f},
+        {1, -1, 135}, {-1, -1, 225}, {-1, 1, 315}, {0, 250, 0},  {-3, 4, 323.13010f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");

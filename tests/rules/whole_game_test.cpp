@@ -48,9 +48,11 @@ protected:
             frame();
             if (HasFatalFailure()) return;
         }
-        ASSERT_TRUE(done()) << "gave up after " << limit << " frames; title " << int(gs.title_mode) << " no_moves " << gs.no_moves << " spawn " << int(gs.spawn_active) << " flash " << gs.level_flash << " panel " << gs.panel_y << " landed " << int(gs.panel_landed) << " tiles " << gs.tile_list.count() << " presses " << gs.untaken.left_presses;
+        ASSERT_TRUE(done()) << "gave up after " << limit << " frames; title " << int(gs.title_mode) << " no_moves "
+                            << gs.no_moves << " spawn " << int(gs.spawn_active) << " flash " << gs.level_flash
+                            << " panel " << gs.panel_y << " landed " << int(gs.panel_landed) << " tiles "
+                            << gs.tile_list.count() << " presses " << gs.untaken.left_presses;
     }
-
 };
 
 TEST_F(WholeGame, AScriptedGameEndsInAKnownState) {
@@ -192,11 +194,11 @@ TEST_F(WholeGame, TheLastLevelLeadsBackToTheFirstWithItsGoalAndQuota) {
     // Each level is played through: the refill, one click that clears the whole board
     // (117 tiles, past the goal of 100), and the frame of the level-up that follows.
     struct level_case {
-        int level;            // the level played
-        int colour;           // the one colour it drops
-        int next;             // the level the clear leads to
-        color flash;          // the featured colour of the level reached
-        color fill_after;     // the featured colour of the level after that one
+        int level;         // the level played
+        int colour;        // the one colour it drops
+        int next;          // the level the clear leads to
+        color flash;       // the featured colour of the level reached
+        color fill_after;  // the featured colour of the level after that one
     };
     const level_case levels[] = {
         {27, 7, 28, CYAN, PURPLE},  // after level 28 the meter shows level 1's colour

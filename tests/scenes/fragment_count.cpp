@@ -24,8 +24,8 @@ bool make_triangle(const batch_vertex& a, const batch_vertex& b, const batch_ver
     out.p[0] = {a.x, a.y};
     out.p[1] = {b.x, b.y};
     out.p[2] = {c.x, c.y};
-    out.area2 = (out.p[1].x - out.p[0].x) * (out.p[2].y - out.p[0].y) -
-                (out.p[1].y - out.p[0].y) * (out.p[2].x - out.p[0].x);
+    out.area2 =
+        (out.p[1].x - out.p[0].x) * (out.p[2].y - out.p[0].y) - (out.p[1].y - out.p[0].y) * (out.p[2].x - out.p[0].x);
     out.turned = out.area2 < 0;
     if (out.area2 == 0) return false;
     if (out.turned) {
@@ -60,8 +60,7 @@ bool inside(const triangle& t, int px, int py) {
 }
 
 // Calls span(py, first, last) for each row of covered pixels, first to last included.
-template <class Span>
-void each_span(const triangle& t, Span span) {
+template <class Span> void each_span(const triangle& t, Span span) {
     double top = t.p[0].y, bottom = t.p[0].y;
     for (const point& p : t.p) {
         top = std::min(top, p.y);
@@ -142,8 +141,7 @@ void clamp_alpha(const batch_vertex (&q)[4], batch_vertex (&out)[4]) {
 
 constexpr int kSplit[2][3] = {{0, 1, 3}, {1, 2, 3}};
 
-template <class Pixel>
-void each_changing(const batch_vertex (&quad)[4], const batch_state& state, Pixel pixel) {
+template <class Pixel> void each_changing(const batch_vertex (&quad)[4], const batch_state& state, Pixel pixel) {
     batch_vertex q[4];
     clamp_alpha(quad, q);
     for (const auto& corners : kSplit) {

@@ -34,10 +34,11 @@ std::vector<shape_case> shape_cases() {
     return {
         {"a tile's body", round_light(300, 400, 60, 60, 1), light_state(0.4321f), 1.12},
         {"a halo, top colour to black", make_quad(300, 400, 63, 63, 0, 0, 0, 1, 1, 1, 1), light_state(0.1f), 1.12},
-        {"a shadow fading downwards", make_quad(300.5f, 401.25f, 81, 81, 0, 0, 0, 1, 1, 1, 0.1f), light_state(0.7f), 1.12},
+        {"a shadow fading downwards", make_quad(300.5f, 401.25f, 81, 81, 0, 0, 0, 1, 1, 1, 0.1f), light_state(0.7f),
+         1.12},
         {"a vanishing tile, large and faint", round_light(250, 380, 420, 420, 0.05f), light_state(0.81f), 1.08},
-        {"a light drawn additively", round_light(123.3f, 456.7f, 90, 90, 0.6f),
-         light_state(0.6f, blend_mode::additive), 1.10},
+        {"a light drawn additively", round_light(123.3f, 456.7f, 90, 90, 0.6f), light_state(0.6f, blend_mode::additive),
+         1.10},
         {"a light without blending: the whole circle", round_light(300, 400, 200, 200, 1),
          light_state(0.5f, blend_mode::off), 1.08},
         {"no falloff", round_light(300, 400, 200, 200, 1), light_state(0), 1.08},
@@ -56,7 +57,6 @@ std::vector<shape_case> shape_cases() {
         {"a small light", round_light(300.3f, 400.6f, 9, 9, 1), light_state(0.4321f), 0},
     };
 }
-
 
 void PrintTo(const shape_case& c, std::ostream* os) { *os << c.name; }
 

@@ -34,8 +34,7 @@ public:
         watcher_.frame_done(scene, game.driver);
     }
     // A frame whose scene is known only once it has run.
-    template <class Label>
-    void frame_then(Label label) {
+    template <class Label> void frame_then(Label label) {
         run();
         watcher_.frame_done(label(), game.driver);
     }

@@ -36,7 +36,8 @@ std::string broken_board_invariant(const game_state& gs, int most_in_a_column) {
     const bool playing = !gs.title_mode && (!gs.no_moves || gs.spawn_active);
     const bool at_rest = playing && !gs.resort && board_at_rest(gs);
     for (int c = 1; c <= 9; ++c) {
-        if (count[c] > most_in_a_column) return "column " + std::to_string(c) + " holds " + std::to_string(count[c]) + " tiles";
+        if (count[c] > most_in_a_column)
+            return "column " + std::to_string(c) + " holds " + std::to_string(count[c]) + " tiles";
         if (!at_rest) continue;
         if ((gs.column_top[c] < 0) != (count[c] == 0) || (count[c] > 0 && gs.column_top[c] != count[c] - 1))
             return "column_top " + std::to_string(gs.column_top[c]) + " for column " + std::to_string(c) + " with " +

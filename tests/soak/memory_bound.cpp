@@ -28,11 +28,12 @@ const char* (*g_where)() = nullptr;
 // The refused allocation: one line, and the run ends. Nothing here allocates.
 void out_of_bound() {
     char line[320];
-    const int n = std::snprintf(line, sizeof line, "%s: more than its %zu MiB of memory taken%s%s: a step keeps taking memory\n",
-                                g_program, g_mebibytes, g_where != nullptr ? " in " : "",
-                                g_where != nullptr ? g_where() : "");
+    const int n =
+        std::snprintf(line, sizeof line, "%s: more than its %zu MiB of memory taken%s%s: a step keeps taking memory\n",
+                      g_program, g_mebibytes, g_where != nullptr ? " in " : "", g_where != nullptr ? g_where() : "");
     if (n > 0) {
-        const ssize_t written = write(STDERR_FILENO, line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
+        const ssize_t written =
+            write(STDERR_FILENO, line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
         (void)written;
     }
     std::_Exit(1);

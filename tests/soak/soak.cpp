@@ -175,7 +175,8 @@ public:
         if (gs.title_mode && !was_title_) expected_score_ = 0;
         was_title_ = gs.title_mode != 0;
         if (gs.score != expected_score_)
-            return "score " + std::to_string(gs.score) + ", but the clears add up to " + std::to_string(expected_score_);
+            return "score " + std::to_string(gs.score) + ", but the clears add up to " +
+                   std::to_string(expected_score_);
         return {};
     }
 
@@ -186,7 +187,7 @@ private:
         return std::string(what) + " left " + std::to_string(frame - due) + " frames from when it should have";
     }
 
-    std::unordered_map<const tiles*, long> vanishing_;            // the frame each is due to leave
+    std::unordered_map<const tiles*, long> vanishing_;  // the frame each is due to leave
     std::unordered_map<const destroy_display*, long> popups_;
     long expected_score_ = 0;
     bool was_title_ = true;
@@ -319,12 +320,14 @@ recorded_game record_game(std::uint64_t seed, long game, int late_level_every) {
 std::string describe(const game_state& gs) {
     char line[200];
     std::string out;
-    std::snprintf(line, sizeof line, "  state hash %016llx\n  title %d, score %d, level %d (%d of %d), flash %g, spawn %d\n",
+    std::snprintf(line, sizeof line,
+                  "  state hash %016llx\n  title %d, score %d, level %d (%d of %d), flash %g, spawn %d\n",
                   static_cast<unsigned long long>(state_hash(gs)), int(gs.title_mode), gs.score, gs.level,
                   gs.level_points, gs.level_goal, gs.level_flash, int(gs.spawn_active));
     out += line;
     std::snprintf(line, sizeof line, "  %zu board tiles, %zu vanishing, %zu pop-ups; panel at %g (landed %d)\n",
-                  gs.tile_list.count(), gs.vanish_list.count(), gs.popup_list.count(), gs.panel_y, int(gs.panel_landed));
+                  gs.tile_list.count(), gs.vanish_list.count(), gs.popup_list.count(), gs.panel_y,
+                  int(gs.panel_landed));
     out += line;
     for (int r = GRID_ROWS - 1; r >= 0; --r) {
         out += "  ";

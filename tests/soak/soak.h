@@ -19,9 +19,9 @@ namespace nedor::soak {
 
 struct options {
     std::uint64_t seed = 20261215;
-    long first_game = 0;     // games are numbered; each has its own generator
+    long first_game = 0;  // games are numbered; each has its own generator
     long games = 100;
-    long until_frame = -1;   // stop the (single) game at this frame and describe it
+    long until_frame = -1;     // stop the (single) game at this frame and describe it
     int late_level_every = 8;  // every so many games starts at level 26 to 28 (0: none)
 };
 
@@ -31,7 +31,7 @@ struct totals {
     long presses = 0;
     long clears = 0;
     long level_ups = 0;
-    long wraps = 0;            // level 28 to level 1
+    long wraps = 0;  // level 28 to level 1
     int highest_level = 1;
     long games_past_level_1 = 0;
     std::size_t peak_live_tiles = 0;

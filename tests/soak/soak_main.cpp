@@ -111,13 +111,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opt.until_frame >= 0) return 0;
-    std::printf("soak: %ld games of seed %llu (from game %ld), every invariant held\n"
-                "  %ld frames, %ld presses, %ld clears, %ld level-ups, %ld wraps from level 28 to 1\n"
-                "  highest level %d, %ld games went past level 1\n"
-                "  at most %zu tiles alive at once (%zu of them vanishing)\n"
-                "  %.1f s, %.2f s a game\n",
-                sum.games, static_cast<unsigned long long>(opt.seed), opt.first_game, sum.frames, sum.presses,
-                sum.clears, sum.level_ups, sum.wraps, sum.highest_level, sum.games_past_level_1, sum.peak_live_tiles,
-                sum.peak_vanishing, sum.seconds, sum.games > 0 ? sum.seconds / static_cast<double>(sum.games) : 0.0);
+    std::printf(
+        "soak: %ld games of seed %llu (from game %ld), every invariant held\n"
+        "  %ld frames, %ld presses, %ld clears, %ld level-ups, %ld wraps from level 28 to 1\n"
+        "  highest level %d, %ld games went past level 1\n"
+        "  at most %zu tiles alive at once (%zu of them vanishing)\n"
+        "  %.1f s, %.2f s a game\n",
+        sum.games, static_cast<unsigned long long>(opt.seed), opt.first_game, sum.frames, sum.presses, sum.clears,
+        sum.level_ups, sum.wraps, sum.highest_level, sum.games_past_level_1, sum.peak_live_tiles, sum.peak_vanishing,
+        sum.seconds, sum.games > 0 ? sum.seconds / static_cast<double>(sum.games) : 0.0);
     return 0;
 }

@@ -36,20 +36,26 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         long long value = 0;
         if (i + 1 >= argc || !number(argv[i + 1], value)) {
-            std::fprintf(stderr, "nedor_cross_hashes: a number must follow %s\n"
-                                 "usage: nedor_cross_hashes [--games N] [--first G] [--seed S]\n", arg.c_str());
+            std::fprintf(stderr,
+                         "nedor_cross_hashes: a number must follow %s\n"
+                         "usage: nedor_cross_hashes [--games N] [--first G] [--seed S]\n",
+                         arg.c_str());
             return 2;
         }
-        if (arg == "--games") games = value;
-        else if (arg == "--first") first = value;
-        else if (arg == "--seed") seed = value;
+        if (arg == "--games")
+            games = value;
+        else if (arg == "--first")
+            first = value;
+        else if (arg == "--seed")
+            seed = value;
         else {
             std::fprintf(stderr, "nedor_cross_hashes: unknown option %s\n", arg.c_str());
             return 2;
         }
     }
     for (long long g = first; g < first + games; ++g) {
-        const nedor::recorded_game rec = nedor::soak::record_game(static_cast<std::uint64_t>(seed), static_cast<long>(g), 8);
+        const nedor::recorded_game rec =
+            nedor::soak::record_game(static_cast<std::uint64_t>(seed), static_cast<long>(g), 8);
         std::printf("game %lld frames %zu last %016llx all %016llx\n", g, rec.hashes.size(),
                     static_cast<unsigned long long>(rec.hashes.empty() ? 0 : rec.hashes.back()),
                     static_cast<unsigned long long>(hash_of(rec.hashes)));

@@ -28,7 +28,8 @@ std::vector<chosen_frame> choose_frames(int step) {
 
 std::string describe(const chosen_frame& f) {
     char line[160];
-    std::snprintf(line, sizeof line, "%s %d %016llx", f.scene.c_str(), f.index, static_cast<unsigned long long>(f.hash));
+    std::snprintf(line, sizeof line, "%s %d %016llx", f.scene.c_str(), f.index,
+                  static_cast<unsigned long long>(f.hash));
     return line;
 }
 

@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    if (!glfwInit()) return fail("no X display to draw on (DISPLAY is " +
-                                 std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset") + ")");
+    if (!glfwInit())
+        return fail("no X display to draw on (DISPLAY is " +
+                    std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset") + ")");
     GLFWwindow* window = open_hidden_gl_window("nedor pictures");
     if (window == nullptr) return fail("cannot open an OpenGL 2.0 window");
     gl_resources resources;
@@ -84,8 +85,8 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "%04zu.rgba.gz", i);
         gzFile out = gzopen((folder + "/" + name).c_str(), "wb6");
-        if (out == nullptr || gzwrite(out, pixels.data(), static_cast<unsigned>(pixels.size())) !=
-                                  static_cast<int>(pixels.size()) ||
+        if (out == nullptr ||
+            gzwrite(out, pixels.data(), static_cast<unsigned>(pixels.size())) != static_cast<int>(pixels.size()) ||
             gzclose(out) != Z_OK)
             return fail("cannot write " + folder + "/" + name);
         std::fprintf(index, "%s\n", pictures::describe(frames[i]).c_str());

@@ -44,9 +44,7 @@ std::unique_ptr<nedor::webgl_presenter> screen;
 nedor::frame_draws planned;
 std::vector<unsigned char> pixels(static_cast<std::size_t>(nedor::SCREEN_WIDTH) * nedor::SCREEN_HEIGHT * 4);
 
-bool valid(int i) {
-    return screen != nullptr && i >= 0 && static_cast<std::size_t>(i) < frames.size();
-}
+bool valid(int i) { return screen != nullptr && i >= 0 && static_cast<std::size_t>(i) < frames.size(); }
 
 }  // namespace
 

@@ -68,8 +68,8 @@ std::vector<decoded_image> automatic_levels(const decoded_image& strip) {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, k, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, k, GL_TEXTURE_HEIGHT, &height);
         if (width != size.width || height != size.height)
-            throw std::runtime_error("the driver made level " + std::to_string(k) + " " + std::to_string(width) + " x " +
-                                     std::to_string(height) + ", not " + std::to_string(size.width) + " x " +
+            throw std::runtime_error("the driver made level " + std::to_string(k) + " " + std::to_string(width) +
+                                     " x " + std::to_string(height) + ", not " + std::to_string(size.width) + " x " +
                                      std::to_string(size.height));
         decoded_image level;
         level.width = width;

@@ -25,7 +25,9 @@ decoded_image read_png(const std::string& path) {
     return image;
 }
 
-tools::run_result run_tool(const std::string& args) { return tools::run_tool(MAKE_GLYPH_MIPMAPS, args, MIPMAPS_TEST_DIR); }
+tools::run_result run_tool(const std::string& args) {
+    return tools::run_tool(MAKE_GLYPH_MIPMAPS, args, MIPMAPS_TEST_DIR);
+}
 
 TEST(MakeGlyphMipmaps, TheBuiltInLevelsAreWhatTheToolMakesNow) {
     const std::string out = std::string(MIPMAPS_TEST_DIR) + "/drufe_mipmaps.png";
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MakeGlyphMipmapsFails,
                          testing::Values(failure_case{"no_arguments", ""},
                                          failure_case{"missing_strip", "/nonexistent/strip.png /tmp/out.png"},
                                          failure_case{"not_a_png", "/etc/hostname /tmp/out.png"},
-                                         failure_case{"unwritable_output", "'" GLYPH_STRIP "' /nonexistent/dir/out.png"}),
+                                         failure_case{"unwritable_output",
+                                                      "'" GLYPH_STRIP "' /nonexistent/dir/out.png"}),
                          [](const testing::TestParamInfo<failure_case>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -48,15 +48,15 @@ constexpr int kHeight = nedor::GLYPH_STRIP_HEIGHT;
 // Look of the strip. Margins are in strip pixels, kept free of ink inside each box.
 constexpr double kTopMargin = 0.5;
 constexpr double kBottomMargin = 0.5;
-constexpr int kSideClear = 2;           // clear pixels each side of the ink in a glyph's quad, at scale 1
-constexpr double kWiden = 1.30;         // usual stretch across: the height is fitted at it, stroke weight kept to it
-constexpr double kEmboldenX = 1.6;      // extra stroke weight, pixels, horizontal
+constexpr int kSideClear = 2;       // clear pixels each side of the ink in a glyph's quad, at scale 1
+constexpr double kWiden = 1.30;     // usual stretch across: the height is fitted at it, stroke weight kept to it
+constexpr double kEmboldenX = 1.6;  // extra stroke weight, pixels, horizontal
 // Stretching a glyph across to a wide box makes its upright strokes heavier; this share of
 // the extra weight is taken off again by thinning the glyph, so a stretched glyph keeps
 // about the weight of the others. (The rest keeps even a glyph that is one upright stroke
 // stretchable.) A squeezed glyph gets lighter strokes, as a narrow glyph of the font has.
 constexpr double kStrokeKeep = 0.9;
-constexpr double kEmboldenY = 1.0;      // extra stroke weight, pixels, vertical
+constexpr double kEmboldenY = 1.0;  // extra stroke weight, pixels, vertical
 
 // A failure that ends the run with one line on stderr.
 struct failure {
@@ -68,14 +68,17 @@ struct failure {
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {e, s},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST {0, nullptr}};
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
 const struct {
     int code;
     const char* text;
 } kFreetypeErrors[] =
 #include FT_ERRORS_H
 
-std::string freetype_message(FT_Error err) {
+    std::string freetype_message(FT_Error err) {
     for (const auto& e : kFreetypeErrors)
         if (e.text && e.code == err) return e.text;
     return "FreeType error " + std::to_string(err);
@@ -91,8 +94,8 @@ public:
         read_file(path);
         if (FT_Error err = FT_Init_FreeType(&library_))
             throw failure{"cannot start FreeType: " + freetype_message(err)};
-        if (FT_Error err = FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()),
-                                              0, &face_)) {
+        if (FT_Error err =
+                FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &face_)) {
             FT_Done_FreeType(library_);
             throw failure{path + " is not a font FreeType can read: " + freetype_message(err)};
         }
@@ -250,7 +253,7 @@ std::vector<unsigned char> render_strip(font& f) {
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
 
     for (int k = 0; k < nedor::GLYPH_COUNT; ++k) {
-        const int box_left = static_cast<int>(bounds[k]) + 1;  // first column after the boundary
+        const int box_left = static_cast<int>(bounds[k]) + 1;   // first column after the boundary
         const int box_right = static_cast<int>(bounds[k + 1]);  // the next boundary, kept empty
         const int inner = box_right - box_left;
 
@@ -292,8 +295,7 @@ std::vector<unsigned char> render_strip(font& f) {
         bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
         bitmap.num_grays = 256;
         if (FT_Error err = FT_Outline_Get_Bitmap(f.library(), &outline, &bitmap))
-            throw failure{std::string("cannot render the glyph '") + kGlyphChars[k] +
-                          "': " + freetype_message(err)};
+            throw failure{std::string("cannot render the glyph '") + kGlyphChars[k] + "': " + freetype_message(err)};
 
         bool ink = false;
         for (int y = 0; y < kHeight; ++y) {

@@ -85,7 +85,8 @@ protected:
     static void SetUpTestSuite() {
         fresh_dir = std::string(ICON_TEST_DIR) + "/fresh_icons-" + std::to_string(getpid());
         std::filesystem::remove_all(fresh_dir);
-        const std::string command = "'" + std::string(MAKE_ICONS) + "' '" + fresh_dir + "' 2>'" + fresh_dir + ".stderr'";
+        const std::string command =
+            "'" + std::string(MAKE_ICONS) + "' '" + fresh_dir + "' 2>'" + fresh_dir + ".stderr'";
         const int raw = std::system(command.c_str());
         made_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         std::ifstream in(fresh_dir + ".stderr");

@@ -14,8 +14,10 @@ struct signal_name {
 };
 
 constexpr signal_name SIGNAL_NAMES[] = {
-    {SIGSEGV, "SIGSEGV", "segmentation fault"}, {SIGBUS, "SIGBUS", "bus error"},
-    {SIGILL, "SIGILL", "illegal instruction"},  {SIGFPE, "SIGFPE", "arithmetic fault"},
+    {SIGSEGV, "SIGSEGV", "segmentation fault"},
+    {SIGBUS, "SIGBUS", "bus error"},
+    {SIGILL, "SIGILL", "illegal instruction"},
+    {SIGFPE, "SIGFPE", "arithmetic fault"},
     {SIGABRT, "SIGABRT", "aborted"},
 };
 
@@ -32,7 +34,8 @@ struct line_writer {
     void add_number(long value) {
         char digits[24];
         int n = 0;
-        unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        unsigned long magnitude =
+            value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
         do {
             digits[n++] = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
@@ -56,10 +59,14 @@ bool hex_field(const char*& p, const char* end, std::uintptr_t& value) {
     const char* start = p;
     for (; p < end; ++p) {
         int digit;
-        if (*p >= '0' && *p <= '9') digit = *p - '0';
-        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-        else break;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else
+            break;
         value = value * 16 + static_cast<std::uintptr_t>(digit);
     }
     return p != start;
@@ -98,8 +105,8 @@ bool maps_line_holds(const char* line, std::size_t length, std::uintptr_t addres
 }
 
 bool is_driver_object(const char* name) {
-    static const char* const prefixes[] = {"libGL.", "libGLX", "libGLdispatch", "libEGL", "libOpenGL", "libglapi",
-                                           "libgallium", "libLLVM", "libnvidia-", "libdrm", "libvulkan"};
+    static const char* const prefixes[] = {"libGL.",     "libGLX",  "libGLdispatch", "libEGL", "libOpenGL", "libglapi",
+                                           "libgallium", "libLLVM", "libnvidia-",    "libdrm", "libvulkan"};
     for (const char* prefix : prefixes)
         if (starts_with(name, prefix)) return true;
     return std::strstr(name, "_dri.so") != nullptr;  // the DRI drivers: swrast_dri.so, radeonsi_dri.so, ...

@@ -72,7 +72,8 @@ void gl_presenter::draw(const frame_draws& frame) {
     vertex_arrays(true);
     for (const batch_draw& d : frame.draws) {
         apply(d.state);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, at(d.first * sizeof(std::uint32_t)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                       at(d.first * sizeof(std::uint32_t)));
     }
     vertex_arrays(false);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -268,9 +268,8 @@ bool setup_graphics(gl_resources& out, std::string& error) {
         return false;
     }
     if (pixmap.width != GLYPH_STRIP_WIDTH || pixmap.height != GLYPH_STRIP_HEIGHT) {
-        error = "the glyph strip drufe.png is " + std::to_string(pixmap.width) + " x " +
-                std::to_string(pixmap.height) + " pixels, not " + std::to_string(GLYPH_STRIP_WIDTH) + " x " +
-                std::to_string(GLYPH_STRIP_HEIGHT);
+        error = "the glyph strip drufe.png is " + std::to_string(pixmap.width) + " x " + std::to_string(pixmap.height) +
+                " pixels, not " + std::to_string(GLYPH_STRIP_WIDTH) + " x " + std::to_string(GLYPH_STRIP_HEIGHT);
         return false;
     }
     std::vector<decoded_image> levels;

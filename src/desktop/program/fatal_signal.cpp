@@ -140,8 +140,8 @@ void on_fatal_signal(int signal, siginfo_t* info, void* context) {
     // Code of the C or C++ run time failed on its caller's behalf: the callers tell whose.
     if (count == 1 && in_runtime(places[0])) {
         g_fatal_signal = signal;
-        g_fallback_length = fatal_signal_line(signal, source, sender, places, count, g_fallback_line,
-                                              sizeof g_fallback_line);
+        g_fallback_length =
+            fatal_signal_line(signal, source, sender, places, count, g_fallback_line, sizeof g_fallback_line);
         struct sigaction stuck {};
         stuck.sa_handler = on_walk_stuck;
         sigemptyset(&stuck.sa_mask);

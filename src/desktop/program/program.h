@@ -25,11 +25,11 @@ constexpr const char* WINDOW_CAPTION = NEDOR_CAPTION;
 
 // What one pass of the loop did, for a measuring tool that watches the loop.
 struct frame_report {
-    double work_seconds;  // from the start of the pass to the pacing sleep
-    double flip_seconds;  // of which presenting the drawn frame (the driver finishes it)
-    bool drawn;           // the frame was drawn and presented
-    bool still;           // the game is still: the loop now waits for an event
-    int presses_given;    // presses the window handed the driver this pass, before the step
+    double work_seconds;      // from the start of the pass to the pacing sleep
+    double flip_seconds;      // of which presenting the drawn frame (the driver finishes it)
+    bool drawn;               // the frame was drawn and presented
+    bool still;               // the game is still: the loop now waits for an event
+    int presses_given;        // presses the window handed the driver this pass, before the step
     const game_driver* game;  // after the frame: its input (last_input) and its state
 };
 

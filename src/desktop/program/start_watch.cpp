@@ -46,7 +46,9 @@ start_watch::start_watch(unsigned seconds) {
     for (int i = 0; i < STEPS; ++i) {
         const int n = std::snprintf(g_lines[i], sizeof g_lines[i], "nedor: cannot start: waited %u s for %s\n", seconds,
                                     WAITING_FOR[i]);
-        g_lengths[i] = n < 0 ? 0 : n < static_cast<int>(sizeof g_lines[i]) ? n : static_cast<int>(sizeof g_lines[i]) - 1;
+        g_lengths[i] = n < 0                                     ? 0
+                       : n < static_cast<int>(sizeof g_lines[i]) ? n
+                                                                 : static_cast<int>(sizeof g_lines[i]) - 1;
     }
     g_step = 0;
     g_done = 0;

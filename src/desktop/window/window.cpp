@@ -62,9 +62,7 @@ void on_glfw_error(int code, const char* description) {
     last_glfw_error().text = description != nullptr ? description : "unknown error";
 }
 
-window_events& events_of(GLFWwindow* window) {
-    return *static_cast<window_events*>(glfwGetWindowUserPointer(window));
-}
+window_events& events_of(GLFWwindow* window) { return *static_cast<window_events*>(glfwGetWindowUserPointer(window)); }
 
 // Expose events: the window system wants the picture drawn again.
 void on_refresh(GLFWwindow* window) { events_of(window).picture_lost = true; }
@@ -194,7 +192,8 @@ bool measure_frame(Display* display, Window window, frame_extents& out) {
     Window child = None;
     int client_x = 0, client_y = 0;
     frame_extents measured;
-    if (found && XGetWindowAttributes(display, top, &frame) != 0 && XGetWindowAttributes(display, window, &client) != 0 &&
+    if (found && XGetWindowAttributes(display, top, &frame) != 0 &&
+        XGetWindowAttributes(display, window, &client) != 0 &&
         XTranslateCoordinates(display, window, frame.root, 0, 0, &client_x, &client_y, &child) != 0) {
         // The frame's position is that of its outer border corner; its size leaves the
         // border out.
@@ -215,8 +214,7 @@ bool measure_frame(Display* display, Window window, frame_extents& out) {
 // Waits until `done` holds or `seconds` have passed; says whether it held. The window
 // manager answers our requests in its own time; the events it sends meanwhile wait in the
 // queue for the first frame.
-template <class Done>
-bool wait_for(Done done, double seconds) {
+template <class Done> bool wait_for(Done done, double seconds) {
     const double deadline = monotonic_seconds() + seconds;
     for (;;) {
         if (done()) return true;

@@ -18,15 +18,15 @@ namespace nedor {
 
 // What the window's event callbacks gather.
 struct window_events {
-    frame_input input;         // Escape presses and close requests since the last take
-    press_queue presses;       // the presses since the last take, in order, each at its place
-    int pointer_x = 0;         // the pointer as the last motion left it, in the scene's pixels
+    frame_input input;    // Escape presses and close requests since the last take
+    press_queue presses;  // the presses since the last take, in order, each at its place
+    int pointer_x = 0;    // the pointer as the last motion left it, in the scene's pixels
     int pointer_y = 0;
     bool pointer_on_scene = false;  // the pointer is on the scene, not on a bar or outside
-    bool pointer_stale = true;  // the window moved since: the pointer must be asked for
-    bool picture_lost = true;  // the window needs its picture drawn again
+    bool pointer_stale = true;      // the window moved since: the pointer must be asked for
+    bool picture_lost = true;       // the window needs its picture drawn again
     bool minimised = false;
-    window_size size{0, 0};    // the window's client area in window pixels
+    window_size size{0, 0};  // the window's client area in window pixels
 };
 
 class game_window {
@@ -45,10 +45,10 @@ public:
     bool create(const char* caption, std::string& error);
     void place();
 
-    void poll_events();            // handles the events that have arrived
-    void wait_events();            // sleeps until an event arrives, then handles it
-    void set_viewport();           // the scene's 3 : 4 place in the framebuffer; any bars cleared
-    void flip();                   // present the back buffer (vsync where the driver allows)
+    void poll_events();   // handles the events that have arrived
+    void wait_events();   // sleeps until an event arrives, then handles it
+    void set_viewport();  // the scene's 3 : 4 place in the framebuffer; any bars cleared
+    void flip();          // present the back buffer (vsync where the driver allows)
 
     // What the events gathered since the last take, with the clock's reading for the
     // frame; the counts start again from nothing. The presses are taken apart, one at a

@@ -26,8 +26,10 @@ window_size backing_store_size(double css_width, double css_height, double ratio
     width = std::max(1.0, std::floor(width * scale));
     height = std::max(1.0, std::floor(height * scale));
     while (width * height > static_cast<double>(max_pixels)) {
-        if (width >= height) width -= 1;
-        else height -= 1;
+        if (width >= height)
+            width -= 1;
+        else
+            height -= 1;
     }
     return {static_cast<int>(width), static_cast<int>(height)};
 }

@@ -21,7 +21,6 @@ constexpr long kMaxBackingPixels = 1200L * 1600L;
 // `max_pixels`, the largest size of the canvas's shape that does not. At least 1 x 1 for
 // any canvas with a size; {0, 0} where the size or the ratio is not a positive finite
 // number (a canvas not laid out yet), which leaves the store as it is.
-window_size backing_store_size(double css_width, double css_height, double ratio,
-                               long max_pixels = kMaxBackingPixels);
+window_size backing_store_size(double css_width, double css_height, double ratio, long max_pixels = kMaxBackingPixels);
 
 }  // namespace nedor

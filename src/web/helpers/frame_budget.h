@@ -25,7 +25,7 @@ public:
     static constexpr int kJudgedFrames = 20;
     static constexpr double kJudgedMs = 1000;
     static constexpr int kRoomyJudgements = 3;
-    static constexpr double kGrowth = 1.5;            // the pixels' step up
+    static constexpr double kGrowth = 1.5;              // the pixels' step up
     static constexpr long kLowestPixels = 300L * 400L;  // half the scene's size in each direction
 
     // The time since the frame before, while frames follow each other (none across a
@@ -34,7 +34,10 @@ public:
 
     // A pause (the loop stopped, the page hidden): the frames before it say nothing
     // about the frames after it.
-    void forget() { judged_ = 0; judged_ms_ = 0; }
+    void forget() {
+        judged_ = 0;
+        judged_ms_ = 0;
+    }
 
     long ceiling() const { return ceiling_; }
 

@@ -29,7 +29,7 @@ struct web_game {
     bool looping = true;        // the animation frames run (not stopped for a still game or lost graphics)
     bool paused = false;        // the page was hidden or frozen since the last animation frame
     bool graphics_lost = false;
-    int losses = 0;             // times the graphics were lost
+    int losses = 0;  // times the graphics were lost
     int backing_width = 0;
     int backing_height = 0;
     double css_width = SCREEN_WIDTH;

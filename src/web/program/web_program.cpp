@@ -140,7 +140,8 @@ EM_BOOL on_context_lost(int, const void*, void*) {
     ++g.losses;
     stop_looping();
     nedor_show_line("The graphics were lost. nedOr is waiting for them to come back; your game is kept.");
-    emscripten_set_timeout(on_lost_too_long, kLostPatienceMs, reinterpret_cast<void*>(static_cast<std::intptr_t>(g.losses)));
+    emscripten_set_timeout(on_lost_too_long, kLostPatienceMs,
+                           reinterpret_cast<void*>(static_cast<std::intptr_t>(g.losses)));
     return EM_TRUE;  // prevents the default, so the browser may give the context back
 }
 

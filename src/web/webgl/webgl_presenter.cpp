@@ -19,11 +19,15 @@ namespace {
 
 std::string info_log(GLuint object, bool is_program) {
     GLint length = 0;
-    if (is_program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (is_program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(length > 0 ? length : 1, '\0');
-    if (is_program) glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    else glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    if (is_program)
+        glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
     std::string line;
     for (const char c : log) {
         if (c == '\0') break;
