@@ -38,6 +38,8 @@ test     libgtest-dev libbenchmark-dev
 test     libfreetype-dev fonts-comfortaa
 # the sanitizer build (llvm-14 brings the symbolizer for readable reports)
 test     clang libclang-rt-14-dev llvm-14
+# the code's form and clang-tidy's checks (scripts/lint.sh)
+test     clang-format-14 clang-tidy-14
 # the OpenGL and end-to-end tests: an X server without a screen (xauth for xvfb-run),
 # input, window information and screenshots, and the tests' runner
 test     xvfb xauth xdotool x11-utils x11-apps imagemagick python3

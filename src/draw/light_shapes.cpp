@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace nedor {
 
@@ -214,8 +215,8 @@ public:
         shape_key key;
         key.sides = sides;
         key.state = state;
-        const int corners[3] = {0, 1, 3};
-        for (int i = 0; i < 3; ++i) {
+        const std::size_t corners[3] = {0, 1, 3};
+        for (std::size_t i = 0; i < 3; ++i) {
             key.st[2 * i] = q[corners[i]].s;
             key.st[2 * i + 1] = q[corners[i]].t;
         }

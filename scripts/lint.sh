@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The code's written habits, checked (.clang-format, .clang-tidy); the tiers run both.
+#   bash scripts/lint.sh format            every C++ file in the form .clang-format sets
+#   bash scripts/lint.sh tidy BUILD        clang-tidy's checks over the sources of src/ that
+#                                          BUILD compiles (its compile_commands.json)
+#   bash scripts/lint.sh tidy-web BUILD    the same for the web build's sources, with the
+#                                          flags Emscripten's compiler adds of its own
+# Prints each finding and fails when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+case "${1:-}" in
+  format)
+    git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format-14 --dry-run --Werror
+    echo "lint.sh: every C++ file in the form .clang-format sets"
+    ;;
+  tidy)
+    build=${2:?usage: lint.sh tidy BUILD}
+    run-clang-tidy-14 -p "$build" -quiet "$PWD/src/" >"$build/clang-tidy.log" 2>&1 || {
+      grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
+      echo "lint.sh: clang-tidy has findings in src/ (all of it in $build/clang-tidy.log)" >&2
+      exit 1
+    }
+    echo "lint.sh: clang-tidy finds nothing in the sources of src/ that $build compiles"
+    ;;
+  tidy-web)
+    build=${2:?usage: lint.sh tidy-web BUILD}
+    extra=()
+    for flag in $(em++ --cflags); do extra+=("--extra-arg-before=$flag"); done
+    mapfile -t sources < <(git ls-files 'src/web/*.cpp')
+    clang-tidy-14 -p "$build" "${extra[@]}" --quiet "${sources[@]}" >"$build/clang-tidy.log" 2>&1 || {
+      grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
+      echo "lint.sh: clang-tidy has findings in src/web/ (all of it in $build/clang-tidy.log)" >&2
+      exit 1
+    }
+    echo "lint.sh: clang-tidy finds nothing in the web build's sources of src/web/"
+    ;;
+  *)
+    echo "usage: bash scripts/lint.sh format | tidy BUILD | tidy-web BUILD" >&2
+    exit 2
+    ;;
+esac
