@@ -42,9 +42,10 @@ set(NEDOR_GRAPHICS_web/program GL Emscripten)
 # strip tool see the stack and no backend; the icon tool draws tiles with the OpenGL
 # backend in an EGL context and needs no game. (The OpenGL tests and the benchmarks may
 # use everything.)
-set(NEDOR_USERS tests/rules tests/alloc tests/scenes tests/soak tools/glyph_strip tools/glyph_mipmaps tools/icon
+set(NEDOR_USERS tests/rules tests/units tests/alloc tests/scenes tests/soak tools/glyph_strip tools/glyph_mipmaps tools/icon
                 tools/asset_pixels)
-set(NEDOR_SEES_tests/rules values base draw tiles game desktop/helpers web/helpers)
+set(NEDOR_SEES_tests/rules values base draw tiles game)
+set(NEDOR_SEES_tests/units values base draw tiles game desktop/helpers web/helpers)
 set(NEDOR_SEES_tests/alloc values base draw tiles game)
 set(NEDOR_SEES_tests/soak values base draw tiles game)
 set(NEDOR_SEES_tests/scenes values base draw tiles game)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test, with as many jobs as the machine
 # has cores (nproc):
-#   1. the default build (build/) with the developer tools: the rules and the soak (a
+#   1. the default build (build/) with the developer tools: the rules, the units and the soak (a
 #      thousand games), then the OpenGL, end-to-end, install and tools' tests (each test
 #      that needs an X server starts its own: tests/own_display.sh);
 #   2. the web build (build-web/): WebAssembly under Node.js held to the native build's
@@ -10,7 +10,7 @@
 #      the page's timing tests (label quiet) one at a time on an otherwise idle machine.
 #      Meanwhile the sanitizer build compiles at the lowest priority, on what the page
 #      tests leave idle;
-#   3. the sanitizer build (build-asan/): the rules tests, a hundred soak games and a
+#   3. the sanitizer build (build-asan/): the rules and units tests, a hundred soak games and a
 #      short game of the real executable under AddressSanitizer, LeakSanitizer and
 #      UndefinedBehaviorSanitizer; any report fails;
 #   4. the install groups held to what the tiers used: every program, library and header
@@ -53,9 +53,9 @@ echo "test.sh: $JOBS jobs ($PAGE_JOBS for the page tests)"
 cmake --preset default -DNEDOR_TOOLS=ON
 cmake --build --preset default -j"$JOBS"
 phase "default build"
-noting ctest --test-dir build -L 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
-phase "default: rules and soak"
-noting ctest --test-dir build -LE 'rules|soak' -j"$JOBS" --output-on-failure || failed+=("default build window and tool tests")
+noting ctest --test-dir build -L 'rules|units|soak' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
+phase "default: rules, units and soak"
+noting ctest --test-dir build -LE 'rules|units|soak' -j"$JOBS" --output-on-failure || failed+=("default build window and tool tests")
 phase "default: OpenGL, end-to-end, install, tools"
 
 # The web build: the same game in WebAssembly, held against the native build above (the
@@ -81,7 +81,7 @@ if [ "$asan_built" -ne 0 ]; then
 else
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:hard_rss_limit_mb=4096 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    noting ctest --test-dir build-asan -L 'rules|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
+    noting ctest --test-dir build-asan -L 'rules|units|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
   phase "sanitizer tests"
   python3 tests/install/check_groups.py --tiers --source . --build build --web-build build-web \
     --asan-build build-asan --program-log "$program_log" || failed+=("the install groups for the tiers")
