@@ -23,14 +23,8 @@ import zlib
 # The window's caption, "nedOr v" and the version: CTest passes the one the build made
 # from the project's version (CMakeLists.txt).
 CAPTION = os.environ.get("NEDOR_CAPTION", "")
-WIDTH = 600
-HEIGHT = 800
-
-# The board: columns 1 to 9, rows 0 (bottom) to 12; a settled tile's centre.
-TILE_SIZE = 55
-BOARD_SHIFT = 13.75
-COLUMNS = range(1, 10)
-ROWS = range(0, 13)
+from board_lib import (BOARD_SHIFT, COLUMNS, HEIGHT, ROWS, TILE_SIZE, WIDTH, after_clear,  # noqa: F401 (re-exported)
+                       board_text, groups, neighbours, tile_centre)
 
 # What lies under everything: the sky gradient, and the warm glow added over it with a
 # colour fading from WARM_TOP to WARM_BOTTOM and an alpha from 0.3 at the top to 0 at
@@ -240,13 +234,6 @@ def play_recorded_game(recorder, record, rng, clicks, pause=(0.3, 0.3)):
         check(game.wait_exit(10) == 0, "the recording game did not end with 0: %r" % game.stderr_text())
 
 
-def tile_centre(column, row, scale=1.0, origin=(0, 0)):
-    """The pixel at the centre of a settled tile of the board, in a window showing the
-    600 x 800 scene `scale` times its size with its top-left corner at `origin`."""
-    return (origin[0] + int((column * TILE_SIZE - BOARD_SHIFT) * scale),
-            origin[1] + int((HEIGHT - 0.65 * TILE_SIZE - row * TILE_SIZE) * scale))
-
-
 def _mix(a, b, t):
     return tuple(x + (y - x) * t for x, y in zip(a, b))
 
@@ -339,43 +326,6 @@ def read_board(shot, scale=1.0, origin=(0, 0)):
             for c in COLUMNS for r in ROWS}
 
 
-def board_text(board):
-    letters = []
-    for r in reversed(ROWS):
-        line = ""
-        for c in COLUMNS:
-            place = board[c, r]
-            line += "." if place is None else ("?" if place.startswith("?") else place[0])
-        letters.append(line)
-    return "/".join(letters)
-
-
-def neighbours(place):
-    c, r = place
-    for other in ((c - 1, r), (c + 1, r), (c, r - 1), (c, r + 1)):
-        if other[0] in COLUMNS and other[1] in ROWS:
-            yield other
-
-
-def groups(board):
-    """Every set of two or more joined tiles of one colour (empty places and unreadable
-    ones join nothing)."""
-    seen, found = set(), []
-    for start in board:
-        if start in seen or board[start] is None or board[start].startswith("?"):
-            continue
-        group, todo = {start}, [start]
-        while todo:
-            for other in neighbours(todo.pop()):
-                if other not in group and board[other] == board[start]:
-                    group.add(other)
-                    todo.append(other)
-        seen |= group
-        if len(group) > 1:
-            found.append(group)
-    return found
-
-
 # --- Playing on a scene drawn anywhere in the window, at any scale: `scene` is the
 # scene's (x, y, width, height) in the window's pixels.
 
@@ -450,16 +400,6 @@ def clear_group(game, board, scene, prefer=lambda tile: True):
                       Screenshot(game.window), "no-clear")
     return target
 
-
-
-def after_clear(board, group):
-    """The board once the group is gone and the tiles above it have fallen."""
-    expected = {}
-    for c in COLUMNS:
-        left = [board[c, r] for r in ROWS if (c, r) not in group]
-        for r in ROWS:
-            expected[c, r] = left[r] if r < len(left) else None
-    return expected
 
 
 class Screenshot:

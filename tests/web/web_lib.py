@@ -25,36 +25,18 @@ import zlib
 from browser import Browser, BrowserError, Host, Site  # noqa: F401 (re-exported)
 from e2e_lib import CAPTION, COLUMNS, ROWS, TestFailure, check, wait_until  # noqa: F401 (re-exported)
 from e2e_lib import HEIGHT as SCENE_HEIGHT, WIDTH as SCENE_WIDTH
+import board_lib  # noqa: E402 (found beside e2e_lib)
 
 BOARD_TILES = len(COLUMNS) * len(ROWS)  # 9 columns of 13
 LINKED = 0x0F  # any link bit of a tile
-# A tile's link bits, toward the neighbour (dx, dy) tiles away in the scene (y down).
-LINKS = {1: (0, -1), 2: (0, 1), 4: (-1, 0), 8: (1, 0)}
-TILE = 55  # a tile's size, scene pixels
 
 
 def groups(tiles):
     """The groups of linked tiles of a board at rest (Game.tiles()), each a list of its
-    tiles: tiles joined by their link bits."""
-    at = {(round(x / TILE * 4), round(y / TILE * 4)): t for t in tiles for x, y in [t[:2]]}
-    seen, found = set(), []
-    for start in tiles:
-        if not start[2] & LINKED or start in seen:
-            continue
-        group, todo = [], [start]
-        seen.add(start)
-        while todo:
-            tile = todo.pop()
-            group.append(tile)
-            for bit, (dx, dy) in LINKS.items():
-                if tile[2] & bit:
-                    key = (round(tile[0] / TILE * 4) + 4 * dx, round(tile[1] / TILE * 4) + 4 * dy)
-                    neighbour = at.get(key)
-                    if neighbour is not None and neighbour not in seen:
-                        seen.add(neighbour)
-                        todo.append(neighbour)
-        found.append(group)
-    return found
+    tiles: the board's groups (board_lib) among the tiles the game has linked."""
+    by_place = {board_lib.place_at(*t[:2]): t for t in tiles}
+    board = {place: t[3] if t[2] & LINKED else None for place, t in by_place.items()}
+    return [[by_place[place] for place in sorted(group)] for group in board_lib.groups(board)]
 
 
 def group_points(n):
