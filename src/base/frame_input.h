@@ -1,8 +1,9 @@
 // frame_input: everything that reaches one frame from outside, as one value: the left
-// presses since the frame before with the place where the last of them went down, the
-// Escape presses and close requests since the frame before, and the millisecond clock,
-// read once for the frame. A game is the sequence of its frames' inputs: recorded, it
-// plays again the same, bit for bit.
+// press the frame takes, with the place it went down (the game driver gives a step one
+// press at most, the oldest waiting: game/game_driver.h), the Escape presses and close
+// requests since the frame before, and the millisecond clock, read once for the frame. A
+// game is the sequence of its frames' inputs: recorded, it plays again the same, bit for
+// bit.
 //
 // untaken_input: what has reached the game and no step has taken yet. It is part of the
 // game's state; each step that reads presses takes all that wait, and a count nobody
@@ -14,8 +15,8 @@
 namespace nedor {
 
 struct frame_input {
-    std::int32_t left_presses = 0;  // counted since the frame before
-    std::int32_t press_x = 0;       // where the last of them went down, in the scene's pixels
+    std::int32_t left_presses = 0;  // 1 when the frame takes a press (the driver gives one at most)
+    std::int32_t press_x = 0;       // where it went down, in the scene's pixels
     std::int32_t press_y = 0;
     std::int32_t escape_presses = 0;
     std::int32_t close_requests = 0;

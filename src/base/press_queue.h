@@ -4,7 +4,7 @@
 // are two clears at their own places, one a step, not one at the last place.
 //
 // It holds kCapacity presses without allocating; a press beyond that (a player who
-// pressed more than a second's worth of steps ahead) is refused and counted.
+// pressed more than a second's worth of steps ahead) is refused.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,7 @@ public:
 
     // Queues a press; false when the queue is full and the press is refused.
     bool push(scene_press p) {
-        if (count_ == kCapacity) {
-            ++refused_;
-            return false;
-        }
+        if (count_ == kCapacity) return false;
         presses_[(first_ + count_) % kCapacity] = p;
         ++count_;
         return true;
@@ -42,14 +39,12 @@ public:
 
     bool empty() const { return count_ == 0; }
     int size() const { return count_; }
-    long refused() const { return refused_; }
     void clear() { first_ = count_ = 0; }
 
 private:
     scene_press presses_[kCapacity];
     int first_ = 0;
     int count_ = 0;
-    long refused_ = 0;
 };
 
 }  // namespace nedor

@@ -29,22 +29,26 @@ constexpr long kMostFramesAGame = 400000;
 constexpr long kVanishingSteps = 459;
 constexpr long kPopupMoves = 90;
 
-// The hostile player. Every frame it decides what the window would have counted since
-// the last one.
+// The hostile player. Every frame it decides what a front end would hand the game driver
+// since the last one: presses, each taken by a step of its own, and the clock.
 class player {
 public:
     player(std::uint64_t seed, long game) : rng_(seed, static_cast<std::uint64_t>(game)) {
         title_wait_ = 30 + static_cast<int>(rng_(120));
     }
 
-    frame_input next(const game_state& gs, std::uint32_t clock_ms) {
+    frame_input next(game_driver& driver, std::uint32_t clock_ms) {
+        const game_state& gs = driver.state();
         frame_input in;
         in.clock_ms = clock_ms;
         if (gs.title_mode) {
             if (started_) {
-                done_ = true;  // back on the title after a game
+                // Back on the title after a game; a press still waiting from a burst (in
+                // the driver, or in the game not yet taken) starts the next one, which is
+                // played out too.
+                done_ = driver.presses_waiting() == 0 && gs.untaken.left_presses == 0;
             } else if (--title_wait_ <= 0) {
-                press(in, 1);
+                press(driver, 1);
                 started_ = true;
             }
             return in;
@@ -55,11 +59,13 @@ public:
         }
         const std::uint32_t roll = rng_(1000);
         if (roll < 6) {
-            press(in, 20 + static_cast<int>(rng_(41)));  // a burst in one frame
+            // A burst between two frames (a button hammered on a slow machine): the
+            // presses wait, one a step, and those past the driver's room are refused.
+            press(driver, 20 + static_cast<int>(rng_(41)));
         } else if (roll < 9) {
             pause_ = 60 + static_cast<int>(rng_(600));  // a long pause
         } else if (roll < (gs.panel_landed ? 30u : 170u)) {
-            press(in, 1);
+            press(driver, 1);
         }
         return in;
     }
@@ -70,9 +76,9 @@ public:
     std::uint32_t draw(std::uint32_t n) { return rng_(n); }
 
 private:
-    // Presses at a new place: mostly on the board, sometimes anywhere in the window or
+    // `n` presses at a new place: mostly on the board, sometimes anywhere in the window or
     // just outside it.
-    void press(frame_input& in, int n) {
+    void press(game_driver& driver, int n) {
         const std::uint32_t where = rng_(10);
         if (where < 7) {
             x_ = static_cast<int>(rng_(512));
@@ -84,9 +90,7 @@ private:
             x_ = static_cast<int>(rng_(SCREEN_WIDTH + 200)) - 100;
             y_ = static_cast<int>(rng_(SCREEN_HEIGHT + 200)) - 100;
         }
-        in.press_x = x_;
-        in.press_y = y_;
-        in.left_presses = n;
+        for (int i = 0; i < n; ++i) driver.press(x_, y_);
     }
 
     pcg32 rng_;
@@ -209,8 +213,8 @@ bool play(std::uint64_t seed, long game, int late_level_every, game_driver& driv
     game_state& gs = driver.state();
     const std::uint32_t start = start_clock(seed, game);
     for (long frame = 0; frame < kMostFramesAGame; ++frame) {
-        const frame_input in = p.next(gs, start + static_cast<std::uint32_t>(frame) * kFrameMs);
-        driver.step(in);
+        driver.step(p.next(driver, start + static_cast<std::uint32_t>(frame) * kFrameMs));
+        const frame_input& in = driver.last_input();
         if (p.just_started(gs)) {
             p.announce();
             // Some games begin at a late level: the last levels and the wrap get played.

@@ -1,7 +1,8 @@
 // The soak: whole games, each on a fresh game from program start, played by a hostile
 // player whose every choice comes from a generator seeded for that game: a wait on the
 // title screen, the click that starts the game, clicks at random places and moments
-// (during refills and flashes too), bursts of dozens of presses in one frame, long
+// (during refills and flashes too), bursts of dozens of presses between two frames (each
+// waiting for a step of its own, as a front end hands them to the game driver), long
 // pauses, then the game over, the table and the click back to the title. Some games
 // start at a late level, so that the last levels and the wrap to the first are played.
 // After every frame the board's invariants are checked (soak.cpp lists them); the first
