@@ -88,7 +88,8 @@ batch_vertex at(const batch_vertex (&q)[4], double u, double v) {
             attr(&batch_vertex::a)};
 }
 
-double smooth_edge(double g) { return g * g * g * (g * (g * 6 - 15) + 10); }
+// The shader's smooth step, 6g^5 - 15g^4 + 10g^3, as its sources write it.
+template <class T> T smooth_edge(T g) { return g * g * g * (g * (g * 6 - 15) + 10); }
 
 // The outward directions of the light polygon's sides, for each count of sides.
 struct side_directions {
@@ -110,7 +111,7 @@ float light_strength(float distance, float falloff) {
     float g = 1 - distance;
     if (g <= 0) return 0;
     if (falloff > 0) g = std::min(falloff, g) / falloff;
-    return g * g * g * (g * (g * 6 - 15) + 10);
+    return smooth_edge(g);
 }
 
 double light_reach(float falloff, float peak, float faintest) {

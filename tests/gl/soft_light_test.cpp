@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw/light_quads.h"
+#include "draw/light_shapes.h"
 #include "gl_context.h"
 #include "desktop/opengl/gl_backend.h"
 #include "values/constants.h"
@@ -21,13 +22,12 @@ constexpr float kLightAlpha = 0.8f;
 constexpr color kBackground{0.2f, 0.2f, 0.2f};
 constexpr float kTolerance = 2.5f / 255;
 
-// The light's strength at radius r: what the fragment shader computes, or a negative
-// value for a fragment it leaves fully transparent (which the alpha test drops).
-float light_strength(float r, float falloff) {
-    float g = 1 - r;
-    if (g <= 0) return -1;
-    if (falloff > 0) g = std::fmin(falloff, g) / falloff;
-    return g * g * g * (g * (g * 6 - 15) + 10);
+// The light's strength at radius r, as the lights' shapes compute the shader's arithmetic
+// (draw/light_shapes.h), or a negative value for a fragment the shader leaves fully
+// transparent (which the alpha test drops): the real shader is held to that one formula.
+float shader_strength(float r, float falloff) {
+    if (1 - r <= 0) return -1;
+    return nedor::light_strength(r, falloff);
 }
 
 float radius_at(int px, int py) {
@@ -116,7 +116,7 @@ const light_case kLightCases[] = {
 TEST_F(soft_light, matches_the_formula_at_chosen_points) {
     for (const light_case& c : kLightCases) {
         const int px = kCentreX + c.dx, py = kCentreY + c.dy;
-        const float strength = light_strength(radius_at(px, py), c.falloff);
+        const float strength = shader_strength(radius_at(px, py), c.falloff);
         if (!std::isnan(c.stated)) {
             ASSERT_NEAR(strength, c.stated, 0.01f) << "reference formula, " << c.what;
         }
@@ -139,7 +139,7 @@ TEST_F(soft_light, follows_the_formula_across_the_whole_light) {
                 // Pixels on the quad's own edges are half covered; leave them out.
                 if (std::abs(d) == 200) continue;
                 const bool inside = std::abs(d) < 200;
-                const float strength = inside ? light_strength(radius_at(px, py), falloff) : -1;
+                const float strength = inside ? shader_strength(radius_at(px, py), falloff) : -1;
                 char where[96];
                 std::snprintf(where, sizeof where, "falloff %.2f at pixel %d,%d", falloff, px, py);
                 expect_pixel(screen, px, py, expected_pixel(strength, blend_mode::normal), where);
