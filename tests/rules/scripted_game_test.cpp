@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "draw/recording_backend.h"
 #include "game/headless_game.h"
 #include "game/state_hash.h"
+#include "pins.h"
 #include "scenes.h"
 
 namespace nedor {
@@ -85,12 +87,14 @@ TEST(ScriptedGame, ThroughLevelsTwoGameOversTheTableAndTheTitleTwice) {
     // Pinned: any change to a rule, a constant, the order of random draws or the state
     // that a frame leaves shows in the state; any change to what a frame draws, in the
     // drawing.
-    EXPECT_EQ(frames, 27775) << "frames";
-    EXPECT_EQ(level_ups, 26);
-    EXPECT_EQ(g.gs.high_scores, (std::array<int, 10>{10000, 9248, 8000, 6622, 6000, 5000, 4000, 3000, 2000, 1500}))
-        << "both games' scores ranked";
-    EXPECT_EQ(state_hash(g.gs), 0xc0ec76097beb5f78u) << std::hex << "state hash 0x" << state_hash(g.gs);
-    EXPECT_EQ(pin.drawing.value(), 0x7c3e30ea07e46604u) << std::hex << "drawing hash 0x" << pin.drawing.value();
+    // (tests/pins/pins.txt)
+    EXPECT_EQ(pins::text(frames), pins::pinned("scripted_game.frames", pins::text(frames)));
+    EXPECT_EQ(pins::text(level_ups), pins::pinned("scripted_game.level_ups", pins::text(level_ups)));
+    std::string ranked;
+    for (const int score : g.gs.high_scores) ranked += (ranked.empty() ? "" : ",") + pins::text(score);
+    EXPECT_EQ(ranked, pins::pinned("scripted_game.high_scores", ranked)) << "both games' scores ranked";
+    EXPECT_EQ(pins::hex(state_hash(g.gs)), pins::pinned("scripted_game.state_hash", pins::hex(state_hash(g.gs))));
+    EXPECT_EQ(pins::hex(pin.drawing.value()), pins::pinned("scripted_game.drawing", pins::hex(pin.drawing.value())));
 }
 
 // Every frame of the scripted scenes, the ones between scenes too.
@@ -110,9 +114,9 @@ TEST(ScriptedScenes, DrawAPinnedPictureInEveryFrame) {
     } watch;
     scenes::play_scenes(watch);
     EXPECT_EQ(watch.pin.texts_in_light, 0);
-    EXPECT_EQ(watch.frames, 17515) << "frames";
-    EXPECT_EQ(watch.pin.drawing.value(), 0x1828f672f1208ca4u)
-        << std::hex << "drawing hash 0x" << watch.pin.drawing.value();
+    EXPECT_EQ(pins::text(watch.frames), pins::pinned("scripted_scenes.frames", pins::text(watch.frames)));
+    EXPECT_EQ(pins::hex(watch.pin.drawing.value()),
+              pins::pinned("scripted_scenes.drawing", pins::hex(watch.pin.drawing.value())));
 }
 
 }  // namespace

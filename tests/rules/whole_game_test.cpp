@@ -8,6 +8,7 @@
 #include "game/headless_game.h"
 #include "game/state_hash.h"
 #include "game_harness.h"
+#include "pins.h"
 #include "soak.h"
 
 namespace nedor::testing {
@@ -116,10 +117,11 @@ TEST_F(WholeGame, AScriptedGameEndsInAKnownState) {
 
     // Pinned: any change to a rule, a constant, the order of random draws or the
     // generator shows here.
-    EXPECT_EQ(final_score, 5596) << "final score";
-    EXPECT_EQ(clicks, 289) << "clicks";
-    EXPECT_EQ(frames, 18424) << "frames";
-    EXPECT_EQ(state_hash(gs), 0xa5886fdf4a88f722u) << std::hex << "state hash 0x" << state_hash(gs);
+    // (tests/pins/pins.txt)
+    EXPECT_EQ(pins::text(final_score), pins::pinned("whole_game.final_score", pins::text(final_score)));
+    EXPECT_EQ(pins::text(clicks), pins::pinned("whole_game.clicks", pins::text(clicks)));
+    EXPECT_EQ(pins::text(frames), pins::pinned("whole_game.frames", pins::text(frames)));
+    EXPECT_EQ(pins::hex(state_hash(gs)), pins::pinned("whole_game.state_hash", pins::hex(state_hash(gs))));
 }
 
 TEST_F(WholeGame, ALevelUpFlashStillFadingHoldsOffTheGameOver) {

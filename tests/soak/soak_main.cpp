@@ -6,8 +6,11 @@
 //       broken invariant prints the game, the frame and the command that replays it, and
 //       ends with 1. With --until F, plays one game to frame F and describes it.
 //   nedor_soak --replay FILE
-//       plays a recorded game again (bench/nedor_timed --record writes one from the real
-//       window) and checks the state after every frame against the record.
+//       plays a recorded game again (nedor_record_game writes one from the real window)
+//       and checks the state after every frame against the record.
+//   nedor_soak --rehash FILE
+//       plays the record's inputs again and writes the record anew with the state after
+//       every frame as the rules are now (scripts/repin.sh).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,27 +36,60 @@ bool number(const char* text, long long& out) {
 }
 
 constexpr const char* USAGE =
-    "usage: nedor_soak [--games N] [--seed S] [--first G] [--late-every K] [--until F] | --replay FILE\n";
+    "usage: nedor_soak [--games N] [--seed S] [--first G] [--late-every K] [--until F] | --replay FILE | --rehash FILE\n";
 
 int usage(const char* why) {
     std::fprintf(stderr, "nedor_soak: %s\n%s", why, USAGE);
     return 2;
 }
 
-int replay_file(const char* path) {
+// The record in the file at `path` into `record`; false with a line on stderr.
+bool read_record_file(const char* path, recorded_game& record) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "nedor_soak: cannot read %s: %s\n", path, std::strerror(errno));
-        return 1;
+        return false;
     }
     std::stringstream text;
     text << file.rdbuf();
-    recorded_game record;
     std::string error;
     if (!read_record(text.str(), record, error)) {
         std::fprintf(stderr, "nedor_soak: %s: %s\n", path, error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The record's inputs played again, and the record written anew with the state after each
+// frame as the rules are now (scripts/repin.sh, after a deliberate change of a rule).
+int rehash_file(const char* path) {
+    recorded_game record;
+    if (!read_record_file(path, record)) return 1;
+    recorded_game again;
+    again.start_clock_ms = record.start_clock_ms;
+    game_driver game = replay_driver(record);
+    for (const frame_input& in : record.inputs) {
+        const bool ended = game.step(in).exit;
+        record_frame(again, game);
+        if (ended) break;
+    }
+    const std::string text = write_record(again);
+    const std::string temporary = std::string(path) + ".new";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out || std::rename(temporary.c_str(), path) != 0) {
+        std::fprintf(stderr, "nedor_soak: cannot write %s: %s\n", path, std::strerror(errno));
+        std::remove(temporary.c_str());
         return 1;
     }
+    std::printf("%s: %zu frames, each state hashed again\n", path, again.inputs.size());
+    return 0;
+}
+
+int replay_file(const char* path) {
+    recorded_game record;
+    if (!read_record_file(path, record)) return 1;
     game_driver game = replay_driver(record);
     const replay_result r = replay(record, game);
     if (r.first_mismatch >= 0) {
@@ -82,6 +118,10 @@ int main(int argc, char** argv) {
         if (arg == "--replay") {
             if (i + 1 >= argc) return usage("--replay needs a file");
             return replay_file(argv[i + 1]);
+        }
+        if (arg == "--rehash") {
+            if (i + 1 >= argc) return usage("--rehash needs a file");
+            return rehash_file(argv[i + 1]);
         }
         // The options that take a number, each with where its number goes.
         const std::pair<const char*, std::function<void(long long)>> numbered[] = {

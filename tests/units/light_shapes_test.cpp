@@ -19,6 +19,7 @@
 #include "draw/recording_backend.h"
 #include "fragment_count.h"
 #include "light_cases.h"
+#include "pins.h"
 #include "scenes.h"
 
 namespace nedor {
@@ -256,18 +257,10 @@ TEST(ShapingTheGame, EveryPixelAQuadOfAnySceneCanChangeIsDrawn) {
 // each scene of the scripted game, as the browser's presenter sends them. A change in how
 // the cut weighs what it saves shows here first.
 TEST(ShapingTheGame, EachSceneCutsTheLightsItDid) {
-    const std::pair<const char*, std::uint32_t> pinned[] = {
-        {"title", 1966}, {"fill", 1922},  {"rest", 120},   {"play", 1346},
-        {"clear", 3115}, {"flash", 1275}, {"burst", 9102}, {"table", 969},
-    };
     batching_backend batcher;
     draw_batches batches;
     shaped_frame shaped;
-    const std::vector<scenes::scene> all = scenes::record_scenes();
-    ASSERT_EQ(all.size(), std::size(pinned));
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const scenes::scene& s = all[i];
-        ASSERT_EQ(s.name, pinned[i].first);
+    for (const scenes::scene& s : scenes::record_scenes()) {
         std::uint32_t cut_quads = 0;
         for (const scenes::frame_calls& calls : s.frames) {
             batcher.begin_frame(batches);
@@ -276,7 +269,8 @@ TEST(ShapingTheGame, EachSceneCutsTheLightsItDid) {
             cut_quads += shaped.quads_cut;
         }
         std::printf("%-6s %6u quads cut\n", s.name.c_str(), cut_quads);
-        EXPECT_EQ(cut_quads, pinned[i].second) << s.name;
+        // (tests/pins/pins.txt)
+        EXPECT_EQ(pins::text(cut_quads), pins::pinned("light_cuts." + s.name, pins::text(cut_quads))) << s.name;
     }
 }
 

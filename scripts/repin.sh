@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# After a deliberate change of a rule (a colour, a speed, a step of the frame), once the
+# change has been reviewed in its diff: builds what it needs and writes every pinned value
+# again from the rules as they are, and changes nothing outside tests/:
+#   - tests/pins/pins.txt: the whole game's and the scripted game's state hashes, frames,
+#     scores and level-ups, the drawings' hashes of the scripted game and the scenes, the
+#     lights each scene cuts (the headless tiers run with NEDOR_REPIN, tests/pins/pins.h);
+#   - tests/web/records/*.txt: each recorded game's inputs played again, the state after
+#     every frame hashed anew (nedor_soak --rehash).
+# A test failing for a fault is mended, never re-pinned (docs/testing.md). The headless
+# tiers must pass while they pin: a rule's own test that fails stops the script and
+# nothing is written.
+#   bash scripts/repin.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$jobs" --target nedor_rules_tests nedor_unit_tests nedor_soak
+
+found=$(mktemp)
+trap 'rm -f "$found"' EXIT
+if ! NEDOR_REPIN="$found" ctest --test-dir build -L 'rules|units' -j"$jobs" --output-on-failure >"$found.log" 2>&1; then
+  grep -E "Failed|Failure" "$found.log" | head -40 >&2 || true
+  echo "repin.sh: the headless tiers fail with the pins taken as they come (all of it in $found.log): a rule's own test, or a fault; nothing written" >&2
+  exit 1
+fi
+rm -f "$found.log"
+
+pins=tests/pins/pins.txt
+missing=$(comm -23 <(grep -v '^#' "$pins" | cut -d' ' -f1 | sort -u) <(cut -d' ' -f1 "$found" | sort -u))
+if [ -n "$missing" ]; then
+  echo "repin.sh: no test gave these pins, so they stay as they are: $missing" >&2
+  exit 1
+fi
+twice=$(sort -u "$found" | cut -d' ' -f1 | uniq -d)
+if [ -n "$twice" ]; then
+  echo "repin.sh: these pins came out two ways in one run: $twice" >&2
+  exit 1
+fi
+{ grep '^#' "$pins"; sort -u "$found"; } >"$pins.new"
+mv "$pins.new" "$pins"
+echo "repin.sh: $(grep -vc '^#' "$pins") pins in $pins"
+
+for record in tests/web/records/*.txt; do
+  build/tests/soak/nedor_soak --rehash "$record"
+done
+git status --short -- tests/ || true
