@@ -2,7 +2,7 @@
 // the rules play from the start), drawn by the real OpenGL code on whatever OpenGL the X
 // server in DISPLAY gives, Mesa's software renderer on a machine without a GPU. Each
 // scene is drawn these ways in the same run, one after the other:
-//   plain    each call of the game one OpenGL call, as the game drew before batching;
+//   plain    each call of the game one OpenGL call (the plain backend the presenters are held to);
 //   quads    batched: runs of quads in one state from vertex buffers, quads that colour no
 //            pixel left out, every quad whole (the desktop game's way);
 //   shapes   batched, each light cut to the part of it that can change a pixel where that

@@ -36,7 +36,8 @@ bool number(const char* text, long long& out) {
 }
 
 constexpr const char* USAGE =
-    "usage: nedor_soak [--games N] [--seed S] [--first G] [--late-every K] [--until F] | --replay FILE | --rehash FILE\n";
+    "usage: nedor_soak [--games N] [--seed S] [--first G] [--late-every K] [--until F] | --replay FILE | --rehash "
+    "FILE\n";
 
 int usage(const char* why) {
     std::fprintf(stderr, "nedor_soak: %s\n%s", why, USAGE);

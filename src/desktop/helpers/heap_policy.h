@@ -8,7 +8,7 @@
 namespace nedor {
 
 // Call once at start-up, before the window opens. False where the C library offers no
-// such setting (the game then runs as before, only slower).
+// such setting (the game then runs on the allocator's defaults, only slower).
 bool keep_freed_memory();
 
 }  // namespace nedor

@@ -67,7 +67,7 @@ start_watch::start_watch(unsigned seconds) {
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGALRM;
-    if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;  // no watch: the start as before
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;  // no watch: the start goes on unwatched
     itimerspec when{};
     when.it_value.tv_sec = static_cast<time_t>(seconds);
     armed_ = timer_settime(timer_, 0, &when, nullptr) == 0;
