@@ -3,9 +3,9 @@
 // and what shaping them costs the processor. No display is needed.
 //   benchmark  shape_frame over every frame of a scene: microseconds a frame, and the
 //              vertices and triangles it sends;
-//   table      per scene, a frame's fragments drawn as quads (before), the floor (those
-//              that can change a pixel), drawn as shapes (after, the presenters' way: a
-//              light cut where it saves more fragments than its triangles cost), and with
+//   table      per scene, a frame's fragments with every quad whole, the floor (those
+//              that can change a pixel), with the lights cut (the browser's way: a light
+//              cut where it saves more fragments than its triangles cost), and with
 //              every light cut, and each way's ratio to the floor: the scene's sums, and
 //              the frames' 95th percentiles; then every light cut with 8, 12 and 16 sides
 //              to a light's polygon, and the triangles each sends.
@@ -62,13 +62,13 @@ double sum(const std::vector<double>& v) {
 void print_fragments(const std::vector<scene_frames>& all) {
     constexpr int kSides[] = {8, 12, 16};
     std::printf(
-        "\nFragments a frame, in millions: drawn as quads (before), the floor, drawn as shapes (after, %d "
+        "\nFragments a frame, in millions: every quad whole, the floor, the lights cut (%d "
         "sides, a light cut where it saves %.0f fragments a triangle it adds) and with every light cut; "
         "ratios to the floor of the scene's sums (and of the 95th percentiles of the frames); triangles a "
-        "frame before and after\n",
+        "frame whole and cut\n",
         kLightSides, static_cast<double>(kFragmentsATriangle));
-    std::printf("%-6s %6s  %-10s %-10s %-10s %-10s %-14s %-14s %-14s %s\n", "scene", "frames", "before p95",
-                "floor p95", "after p95", "every p95", "before/floor", "after/floor", "every/floor", "triangles");
+    std::printf("%-6s %6s  %-10s %-10s %-10s %-10s %-14s %-14s %-14s %s\n", "scene", "frames", "whole p95", "floor p95",
+                "cut p95", "every p95", "whole/floor", "cut/floor", "every/floor", "triangles");
     std::vector<std::vector<double>> by_sides(std::size(kSides));
     std::vector<std::vector<double>> triangles(std::size(kSides) + 1);
     for (const scene_frames& s : all) {

@@ -6,12 +6,12 @@
   drawing    milliseconds per frame for every frame of the scenes (title, fill, board at
              rest, big clear, ...), drawn and waited for, by the WebGL 2 presenter in
              headless Chromium on SwiftShader and by the desktop presenter on llvmpipe
-             (nedor_scene_pictures --time), each two ways: every quad whole (before) and
-             each cut to the part that can change a pixel where that pays, the game's
-             way (after); in each pass the desktop's frames both ways in turn, then each
+             (nedor_scene_pictures --time), each two ways: every quad whole and
+             each light cut to the part that can change a pixel where that pays (the
+             browser's way); in each pass the desktop's frames both ways in turn, then each
              scene in the browser one way and the other, the two taking turns at going
-             first: median and p95 of each, the ratios after / before, and the ratio of
-             the browser's median to the desktop's;
+             first: median and p95 of each, the ratios cut / whole, and the ratio of
+             the browser's median (cut) to the desktop's (whole);
   the page   the page's main-thread busy time per second of the real game, on the title
              screen (a picture every frame) and with a board at rest (a still game: the
              animation frames stop);
@@ -116,10 +116,11 @@ def drawing(pictures_site, native_build, passes):
                     browser_scene(way, scene)
         page.evaluate("Module._pictures_way(0)")
     print("## Drawing: ms per frame, every frame of each scene drawn and waited for, %d passes" % passes)
-    print("before: every quad whole; after: each cut to the part of it that can change a pixel, the game's way.")
-    print("| scene | frames | browser before median | p95 | browser after median | p95 | after / before, median |"
-          " p95 | desktop before median | p95 | desktop after median | p95 | after / before, median | p95 |"
-          " browser / desktop, after |")
+    print("whole: every quad whole (the desktop game's way); cut: each light cut to the part of it that can change"
+          " a pixel where that pays (the browser's way).")
+    print("| scene | frames | browser whole median | p95 | browser cut median | p95 | cut / whole, median |"
+          " p95 | desktop whole median | p95 | desktop cut median | p95 | cut / whole, median | p95 |"
+          " browser cut / desktop whole |")
     print("| --- |" + " --- |" * 14)
     for s in SCENES:
         if not web[0][s]:
@@ -129,7 +130,7 @@ def drawing(pictures_site, native_build, passes):
         med = statistics.median
         print("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f |" % (
             NAMES[s], len(wa) // passes, med(wb), p95(wb), med(wa), p95(wa), med(wa) / med(wb), p95(wa) / p95(wb),
-            med(nb), p95(nb), med(na), p95(na), med(na) / med(nb), p95(na) / p95(nb), med(wa) / med(na)))
+            med(nb), p95(nb), med(na), p95(na), med(na) / med(nb), p95(na) / p95(nb), med(wa) / med(nb)))
 
 
 # Backing stores of the canvas for the cost of pixels, from the scene's size to the
