@@ -3,16 +3,17 @@
 # DISPLAY names an X server already. With no argument it runs them all;
 # docs/performance.md shows what each prints.
 #   bash scripts/perf.sh render    the scenes drawn plain, batched with every quad whole and
-#                                  with the lights as shapes: ms per frame; the fragments
+#                                  with the lights cut: ms per frame; the fragments
 #                                  of each scene against the floor
 #   bash scripts/perf.sh frames    a frame's rules and batching per scene: time, allocations
 #   bash scripts/perf.sh startup   start to first frame and memory, beside the floor window
 #   bash scripts/perf.sh play      the real game played in phases, every quad whole and the
-#                                  lights as shapes in turns: work per frame, CPU
+#                                  lights cut in turns: work per frame, CPU
 #   bash scripts/perf.sh presenter the desktop presenter's heap calls and main-thread time a
 #                                  frame of a full board
-#   bash scripts/perf.sh web       the web build: transfer, start-up, the page's cost, and
-#                                  drawing in headless Chromium beside the desktop's
+#   bash scripts/perf.sh web       the web build: transfer, start-up, the page's cost,
+#                                  drawing in headless Chromium beside the desktop's, and
+#                                  the real game in the browser, its lights whole and cut
 # Nothing is installed here: run scripts/test.sh (or install-deps.sh) once first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,11 +48,12 @@ if [ "$what" = startup ] || [ "$what" = all ]; then
   python3 bench/startup_memory.py build 15
 fi
 if [ "$what" = play ] || [ "$what" = all ]; then
-  python3 bench/play_phases.py build/bench/nedor_timed 3 --beside
+  python3 bench/play_phases.py build/bench/nedor_timed 5 --beside
 fi
 if [ "$what" = presenter ] || [ "$what" = all ]; then
   build/bench/nedor_presenter_heap
 fi
 if [ "$what" = web ] || [ "$what" = all ]; then
   python3 bench/web_bench.py build-web/site build-web/tests/web/pictures build 3
+  python3 bench/web_play.py build-web/site 5
 fi
