@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 
 case "${1:-}" in
   format)
-    git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format-14 --dry-run --Werror
+    find src tests bench tools \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 |
+      xargs -0 clang-format-14 --dry-run --Werror
     echo "lint.sh: every C++ file in the form .clang-format sets"
     ;;
   tidy)
@@ -27,7 +28,7 @@ case "${1:-}" in
     build=${2:?usage: lint.sh tidy-web BUILD}
     extra=()
     for flag in $(em++ --cflags); do extra+=("--extra-arg-before=$flag"); done
-    mapfile -t sources < <(git ls-files 'src/web/*.cpp')
+    mapfile -t sources < <(find src/web -name '*.cpp' | sort)
     clang-tidy-14 -p "$build" "${extra[@]}" --quiet "${sources[@]}" >"$build/clang-tidy.log" 2>&1 || {
       grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
       echo "lint.sh: clang-tidy has findings in src/web/ (all of it in $build/clang-tidy.log)" >&2
