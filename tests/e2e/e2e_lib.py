@@ -335,17 +335,27 @@ SCORE_HEIGHT = 80  # the score line's band at the top of the scene
 SKY_TOLERANCE = 8
 
 
-def check_sky(shot, scene):
-    """Checks that the sky's gradient runs from its top colour to its bottom colour over
-    the scene's height, just inside its left edge (where only the sky and the glow are
-    drawn): the scene is drawn at the scene's place and scale, not stretched."""
+def sky_rows(shot, scene):
+    """The rows just inside the scene's left edge (where only the sky and the glow are
+    drawn) whose pixel is not the sky's gradient at the scene's place and scale: each as
+    (window row, pixel, expected); empty when the sky is drawn there."""
     x, y, width, height = scene
     scale = width / WIDTH
+    wrong = []
     for row in (2, height // 2, height - 3):
         pixel, expected = shot.pixel(x + 3, y + row), backdrop_at(row / scale)
-        check_picture(close_to(pixel, expected, SKY_TOLERANCE),
-                      "the sky at window row %d is %s, expected %s: the scene is not drawn at %s"
-                      % (y + row, pixel, tuple(round(c) for c in expected), scene), shot, "sky")
+        if not close_to(pixel, expected, SKY_TOLERANCE):
+            wrong.append((y + row, pixel, tuple(round(c) for c in expected)))
+    return wrong
+
+
+def check_sky(shot, scene):
+    """Checks that the sky's gradient runs from its top colour to its bottom colour over
+    the scene's height, just inside its left edge: the scene is drawn at the scene's place
+    and scale, not stretched."""
+    for row, pixel, expected in sky_rows(shot, scene):
+        check_picture(False, "the sky at window row %d is %s, expected %s: the scene is not drawn at %s"
+                      % (row, pixel, expected, scene), shot, "sky")
 
 
 def fill_board(game, scene, timeout=60):

@@ -12,8 +12,9 @@ status (the process ends by the signal).
    loaded, fails inside while it starts or draws, or waits for a thread it could not
    make), it must end with exactly one line of ours, the last on stderr: a start-up
    failure with GLFW's own words or the start watch's line and exit code 1, or a fatal
-   signal's line and that signal's status; wherever the limit lets it run, its window must
-   show a drawn frame and Escape end it with 0. Nowhere may it hang. The lowest limit is
+   signal's line and that signal's status (also where it stops it a moment after the first
+   frame); wherever the limit lets it run, its window must show a drawn frame and Escape
+   end it with 0, with no line of ours. Nowhere may it hang. The lowest limit is
    too low to load the driver at all. The starts run four at a time."""
 
 import concurrent.futures
@@ -43,10 +44,6 @@ THREADS = [None, 16, 2]  # the driver's threads: the machine's own, a 16-core ma
 START_ENDS_WITHIN = 20 + 15  # seconds: the start watch's time, and what a loaded machine may add
 AT_ONCE = 4
 KEYS = threading.Lock()  # one key sent at a time: each opens a connection of its own to the display
-
-
-def our_lines(game):
-    return [line for line in game.stderr_text().splitlines() if line.startswith("nedor")]
 
 
 def planted_faults(planted):
@@ -97,8 +94,10 @@ def limited_start(nedor, megabytes, threads):
         env["LP_NUM_THREADS"] = str(threads)
     name = "ulimit -v %d MB, %s" % (megabytes, "%s driver threads" % threads if threads else "the machine's threads")
     with Game(nedor, env=env, limits=limits) as game:
-        if started(game, name):
-            check(not our_lines(game), "%s: playing, yet it printed %r" % (name, our_lines(game)))
+        # A start that shows its frame plays on and Escape ends it; the limit may still stop
+        # it a moment after that frame (the driver short of memory for the next state), and
+        # that end is judged as any other: one line of ours, no hang.
+        if started(game, name) and game.wait_exit(0.5) is None:
             with KEYS:
                 game.press_key("Escape")
         code = game.wait_exit(10)
@@ -108,11 +107,12 @@ def limited_start(nedor, megabytes, threads):
 
 def judge(megabytes, name, code, stderr):
     """Whether a start under a limit ended as it must; True when the limit stopped it."""
-    if code == 0:
-        print("%s: plays" % name)
-        return False
     lines = stderr.splitlines()
     ours = [line for line in lines if line.startswith("nedor")]
+    if code == 0:
+        check(not ours, "%s: played and ended with 0, yet it printed %r" % (name, ours))
+        print("%s: plays" % name)
+        return False
     check(len(ours) == 1 and lines[-1] == ours[0],
           "%s: ended with %s and not exactly one line of ours, the last: %r" % (name, code, lines))
     line = ours[0]

@@ -10,7 +10,7 @@ that used to be off the screen) must clear that tile's group."""
 import os
 
 from e2e_lib import (WIDTH, Game, OwnDisplay, WindowManager, check, check_sky, clear_group, fill_board, run_test,
-                     wait_until, window_on_root)
+                     sky_rows, wait_until, window_on_root)
 
 SCREEN = (800, 600)
 
@@ -32,6 +32,9 @@ def body(nedor):
             check(width * 4 == height * 3, "the window is %d x %d, not 3:4" % (width, height))
             check(height < SCREEN[1], "the window is %d high: no room was left for twm's title bar" % height)
             scene = (0, 0, width, height)
+            # The window manager's move and the game's next picture at the new size come
+            # apart: on a loaded machine the screen can still show the frame drawn before.
+            wait_until(lambda: not sky_rows(game.wait_drawn(), scene), 10, interval=0.3)
             check_sky(game.wait_drawn(), scene)
 
             board = fill_board(game, scene)
