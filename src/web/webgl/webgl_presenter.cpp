@@ -210,9 +210,9 @@ void webgl_presenter::draw(const draw_batches& frame) {
     plan_frame(frame, sides_, from_, planned_);
     if (planned_.draws.empty()) return;
     const shaped_frame& shapes = planned_.shapes;
-    // Drawn a run at a time, the plan leaves the falloffs to the presenter.
-    const std::vector<float>& falloffs = from_ == falloff_from::vertices ? planned_.falloffs : falloffs_;
-    if (from_ != falloff_from::vertices) vertex_falloffs(shapes, falloffs_);
+    // Drawn a run at a time, the plan leaves out the falloffs: this programme reads them all the same.
+    if (from_ != falloff_from::vertices) vertex_falloffs(shapes, planned_.falloffs);
+    const std::vector<float>& falloffs = planned_.falloffs;
     stream(GL_ELEMENT_ARRAY_BUFFER, res_.index_buffer, shapes.indices.data(),
            shapes.indices.size() * sizeof(std::uint32_t), index_bytes_);
     stream(GL_ARRAY_BUFFER, res_.falloff_buffer, falloffs.data(), falloffs.size() * sizeof(float), falloff_bytes_);

@@ -66,7 +66,6 @@ private:
     falloff_from from_;
     state_tracker state_;
     frame_draws planned_;
-    std::vector<float> falloffs_;    // each vertex's, drawing a run at a time
     std::size_t index_bytes_ = 0;    // size of the index buffer's store
     std::size_t vertex_bytes_ = 0;   // size of the vertex buffer's store
     std::size_t falloff_bytes_ = 0;  // size of the falloff buffer's store
