@@ -45,8 +45,9 @@ set(NEDOR_GRAPHICS_web/program GL Emscripten)
 set(NEDOR_USERS tests/rules tests/units tests/alloc tests/scenes tests/soak tools/glyph_strip tools/glyph_mipmaps tools/icon
                 tools/asset_pixels)
 set(NEDOR_SEES_tests/rules values base draw tiles game)
-# (and the browser's shader sources, which are text: web/webgl/webgl_shaders.h)
-set(NEDOR_SEES_tests/units values base draw tiles game desktop/helpers web/helpers web/webgl)
+# (and both front ends' shader sources, which are text: desktop/opengl/shader_sources.h and
+# web/webgl/webgl_shaders.h)
+set(NEDOR_SEES_tests/units values base draw tiles game desktop/helpers desktop/opengl web/helpers web/webgl)
 set(NEDOR_SEES_tests/alloc values base draw tiles game)
 set(NEDOR_SEES_tests/soak values base draw tiles game)
 set(NEDOR_SEES_tests/scenes values base draw tiles game)

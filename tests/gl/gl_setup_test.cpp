@@ -9,7 +9,7 @@
 
 #include "base/embedded_data.h"
 #include "draw/light_quads.h"
-#include "draw/shader_sources.h"
+#include "desktop/opengl/shader_sources.h"
 #include "gl_context.h"
 #include "desktop/opengl/gl_backend.h"
 #include "values/constants.h"

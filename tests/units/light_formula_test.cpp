@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/opengl/shader_sources.h"
 #include "draw/light_shapes.h"
-#include "draw/shader_sources.h"
 #include "web/webgl/webgl_shaders.h"
 
 namespace nedor {

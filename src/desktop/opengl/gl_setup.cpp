@@ -14,8 +14,8 @@
 
 #include "base/embedded_data.h"
 #include "base/mip_levels.h"
+#include "desktop/opengl/shader_sources.h"
 #include "draw/glyph_text.h"
-#include "draw/shader_sources.h"
 #include "values/constants.h"
 
 namespace nedor {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "draw/shader_sources.h"
+#include "desktop/opengl/shader_sources.h"
 
 namespace nedor {
 namespace {
