@@ -18,7 +18,7 @@ set(cases
   "one backend from the other|src/desktop/opengl/gl_setup.cpp|#include \"desktop/window/window.h\"|src/desktop/opengl/gl_setup.cpp:[0-9]+: .*desktop/window layer, and desktop/opengl sees only"
   "OpenGL below the backends|src/draw/draw_batches.cpp|#include <GL/gl.h>|src/draw/draw_batches.cpp:[0-9]+: #include <GL/gl.h>: a header of GL, and draw stands below the backends"
   "GLFW in the game|src/game/hud.h|#include <GLFW/glfw3.h>|src/game/hud.h:[0-9]+: .*a header of GLFW, and game stands below the backends"
-  "X11 in the window's fit|src/base/window_fit.cpp|#include <X11/Xlib.h>|src/base/window_fit.cpp:[0-9]+: .*a header of X11, and base stands below the backends"
+  "X11 in the window's fit|src/desktop/helpers/window_fit.cpp|#include <X11/Xlib.h>|src/desktop/helpers/window_fit.cpp:[0-9]+: .*a header of X11, and desktop/helpers stands below the backends"
   "a front end's helper in the base layer|src/base/random_source.cpp|#include \"web/helpers/step_pacer.h\"|src/base/random_source.cpp:[0-9]+: .*web/helpers layer, and base sees only"
   "a front end's helper in the game|src/game/frame.cpp|#include \"desktop/helpers/frame_pacer.h\"|src/game/frame.cpp:[0-9]+: .*desktop/helpers layer, and game sees only"
   "GLFW in the OpenGL backend|src/desktop/opengl/gl_backend.cpp|#include <GLFW/glfw3.h>|src/desktop/opengl/gl_backend.cpp:[0-9]+: .*a header of GLFW, and desktop/opengl may include GL headers only"

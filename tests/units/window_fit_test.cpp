@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "base/window_fit.h"
+#include "desktop/helpers/window_fit.h"
 
 namespace nedor {
 

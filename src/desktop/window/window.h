@@ -10,7 +10,7 @@
 
 #include "base/frame_input.h"
 #include "base/press_queue.h"
-#include "base/window_fit.h"
+#include "desktop/helpers/window_fit.h"
 
 struct GLFWwindow;
 

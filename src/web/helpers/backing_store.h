@@ -9,7 +9,7 @@
 // tier checks it.
 #pragma once
 
-#include "base/window_fit.h"
+#include "base/window_size.h"
 
 namespace nedor {
 

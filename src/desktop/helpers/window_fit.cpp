@@ -1,4 +1,4 @@
-#include "base/window_fit.h"
+#include "desktop/helpers/window_fit.h"
 
 #include <algorithm>
 #include <cmath>

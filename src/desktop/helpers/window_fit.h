@@ -5,15 +5,12 @@
 // window whose client area reaches out of the work area is shrunk or moved into it. Whatever
 // size the window is given in the end, the scene is drawn at the largest 3 : 4 size inside
 // it, centred (the rest is bars of the background's colour), and a pointer position in the
-// window maps back to the scene's pixels. Pure arithmetic, so the rules tier can check it.
+// window maps back to the scene's pixels. Pure arithmetic, so the units tier checks it.
 #pragma once
 
-namespace nedor {
+#include "base/window_size.h"
 
-struct window_size {
-    int width;
-    int height;
-};
+namespace nedor {
 
 // A rectangle in pixels, origin at the top-left, y downward.
 struct pixel_rect {
