@@ -117,9 +117,14 @@ if(BUILD_TESTING)
                    --cmake ${CMAKE_COMMAND} --cpack ${CMAKE_CPACK_COMMAND}
                    --version ${PROJECT_VERSION})
   set_tests_properties(install_check PROPERTIES LABELS install TIMEOUT 600)
-  # The same executable and package from a copy of the source in a folder of another length.
+  # The same executable and package from a copy of the source in a folder of another length,
+  # built in a folder of another name inside it and in one outside it; and a build that is
+  # stale said to be so.
   add_test(NAME install_same_bytes
            COMMAND ${NEDOR_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_same_bytes.py desktop
                    --source ${CMAKE_CURRENT_SOURCE_DIR} --build ${CMAKE_BINARY_DIR} --cpack ${CMAKE_CPACK_COMMAND})
+  add_test(NAME install_same_bytes_says_stale
+           COMMAND ${NEDOR_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/same_bytes_stale_test.py)
   set_tests_properties(install_same_bytes PROPERTIES LABELS install TIMEOUT 900)
+  set_tests_properties(install_same_bytes_says_stale PROPERTIES LABELS install TIMEOUT 120)
 endif()

@@ -1,11 +1,16 @@
-"""The same bytes from any folder: the source built in a folder of another length gives the
-same files as the build this test runs in.
+"""The same bytes from any folder: the source built in a folder of another length, in build
+folders of other names inside it and outside it, gives the same files as the build this
+test runs in.
 
     check_same_bytes.py desktop --source DIR --build DIR --cpack CPACK
-        the `play` preset in a copy of the source: its `nedor` must equal this build's
-        (the default preset's, of the same build type and compiler), and the Debian
-        package CPack makes of each, with SOURCE_DATE_EPOCH set as Debian's builders set
-        it, must be the same to the byte;
+        the `play` preset in a copy of the source, built twice: in a folder of the copy
+        named otherwise than `build` (`s`, the start of `src`), and in a folder outside
+        the copy. Each `nedor` must
+        equal this build's (the default preset's, of the same build type and compiler),
+        and the Debian package CPack makes of each, with SOURCE_DATE_EPOCH set as Debian's
+        builders set it, must be the same to the byte. This build must not be stale: a
+        file it was built from (a header or library a package upgrade replaced, a source)
+        changed after its `nedor` was linked is named as such, and nothing is compared;
     check_same_bytes.py web --source DIR --build DIR
         the `web` preset in a copy of the source: every file of its site must equal this
         build's, and the two sites must hold the same files.
@@ -23,6 +28,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+from check_groups import CheckFailed, implicit_link_inputs, used_by
 
 SOURCE_DATE_EPOCH = "1767225600"  # any fixed moment: 2026-01-01 00:00:00 UTC
 
@@ -81,14 +88,58 @@ def package(cpack, build, out):
     return os.path.join(out, debs[0])
 
 
+def changed_after(build, target, output, ours):
+    """What the target of a Ninja build was built from (every header its objects read, as
+    the compiler told Ninja, its link inputs, the programs its steps ran, what the compiler
+    driver links by itself) that changed after `output` was written. A file of the source
+    or of the build (under a folder of `ours`) changed when its time is later, as Ninja
+    sees it; a file of the system also when its status changed later: a file a package
+    upgrade replaced keeps the package's time, and only its status change time is the
+    upgrade's."""
+    built = os.stat(output).st_mtime
+    try:
+        used, _, _ = used_by(build, target)
+    except CheckFailed as failure:
+        raise Differs("what %s was built from cannot be read: %s" % (target, failure))
+    roots = [os.path.realpath(folder) + os.sep for folder in ours]
+    changed = []
+    for path in sorted(used | implicit_link_inputs(build)):
+        try:
+            status = os.stat(path)
+        except OSError:
+            changed.append("%s (gone)" % path)
+            continue
+        installed = not any(os.path.realpath(path).startswith(root) for root in roots)
+        if max(status.st_mtime, status.st_ctime if installed else 0) > built:
+            changed.append(path)
+    return changed
+
+
+def not_stale(source, build, target, output):
+    changed = changed_after(build, target, os.path.join(build, output), [source, build])
+    if changed:
+        raise Differs("the build in %s is stale: %s changed after its %s was made (a package upgraded since, "
+                      "or a source changed): build it again (cmake --build %s) and run the test again"
+                      % (build, ", ".join(changed[:3]) + (" and %d more" % (len(changed) - 3) if len(changed) > 3 else ""),
+                         output, build))
+
+
 def desktop(args, scratch):
+    not_stale(args.source, args.build, "nedor", "nedor")
     copy = copy_source(args.source, scratch)
-    run("cmake", "--preset", "play", cwd=copy)
-    run("cmake", "--build", "--preset", "play", "-j%d" % (os.cpu_count() or 2), cwd=copy)
-    same_file("the executable nedor", os.path.join(args.build, "nedor"), os.path.join(copy, "build", "nedor"))
+    # Build folders of names and path lengths other than this build's: one inside the
+    # source, named as the start of the name of the folder beside it that holds the code
+    # (a path "s" begins too), and one outside it.
+    builds = [("in the source's folder s", os.path.join(copy, "s")),
+              ("outside the source", os.path.join(scratch, "a-build-outside-the-source"))]
     ours = package(args.cpack, args.build, os.path.join(scratch, "package-here"))
-    theirs = package(args.cpack, os.path.join(copy, "build"), os.path.join(scratch, "package-there"))
-    same_file("the Debian package " + os.path.basename(ours), ours, theirs)
+    for n, (where, folder) in enumerate(builds):
+        run("cmake", "--preset", "play", "-B", folder, cwd=copy)
+        run("cmake", "--build", folder, "-j%d" % (os.cpu_count() or 2), cwd=copy)
+        same_file("the executable nedor built " + where, os.path.join(args.build, "nedor"),
+                  os.path.join(folder, "nedor"))
+        theirs = package(args.cpack, folder, os.path.join(scratch, "package-there-%d" % n))
+        same_file("the Debian package %s built %s" % (os.path.basename(ours), where), ours, theirs)
 
 
 def files_under(folder):
