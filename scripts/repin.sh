@@ -20,8 +20,7 @@ cmake --build --preset default -j"$jobs" --target nedor_rules_tests nedor_unit_t
 
 found=$(mktemp)
 trap 'rm -f "$found"' EXIT
-# The records' replays wait for their records (below).
-if ! NEDOR_REPIN="$found" ctest --test-dir build -L 'rules|units' -E '^replay_record_' -j"$jobs" --output-on-failure \
+if ! NEDOR_REPIN="$found" ctest --test-dir build --no-tests=error -L 'rules|units' -j"$jobs" --output-on-failure \
   >"$found.log" 2>&1; then
   grep -E "Failed|Failure" "$found.log" | head -40 >&2 || true
   echo "repin.sh: the headless tiers fail with the pins taken as they come (all of it in $found.log): a rule's own test, or a fault; nothing written" >&2
@@ -47,5 +46,5 @@ echo "repin.sh: $(grep -vc '^#' "$pins") pins in $pins"
 for record in tests/web/records/*.txt; do
   build/tests/soak/nedor_soak --rehash "$record"
 done
-ctest --test-dir build -R '^replay_record_' --output-on-failure
+ctest --test-dir build --no-tests=error -L records --output-on-failure
 git status --short -- tests/ || true

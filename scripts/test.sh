@@ -16,8 +16,11 @@
 #   4. the install groups held to what the tiers used: every program, library and header
 #      the builds and the tests' scripts used comes from the groups this script asks for
 #      (the tests' scripts note what they run: tests/install/program_log/).
-# Each phase's time is printed as it ends (docs/testing.md has the table). Works as root in
-# a fresh clone with no terminal (CI), and as a user, for whom only the package
+# Each tier states the labels it runs and the least number of tests each must run there
+# (each call of `tier` below): a label mistyped, renamed or left off fails the run, as does
+# a tier that runs no test at all and a test of the web or the sanitizer build that no tier
+# runs. Each phase's time is printed as it ends (docs/testing.md has the table). Works as
+# root in a fresh clone with no terminal (CI), and as a user, for whom only the package
 # installation asks for root (through sudo). Exits non-zero if anything failed.
 #   bash scripts/test.sh
 set -euo pipefail
@@ -46,6 +49,39 @@ noting() {
   PYTHONPATH="$PWD/tests/install/program_log${PYTHONPATH:+:$PYTHONPATH}" "$@"
 }
 
+# Runs a tier's tests with the tests' scripts noting what they use, and holds the run to
+# what the call states: each label named ran at least as many tests as its floor, as CTest
+# counts them in its summary of labels (a label mistyped or renamed runs none).
+#   tier "WHAT FAILED" "LABEL:FLOOR ..." CTEST ARGUMENTS...
+tier() {
+  local what=$1 floors=$2 log label floor ran
+  shift 2
+  log=$(mktemp)
+  noting ctest --no-tests=error "$@" 2>&1 | tee "$log" || failed+=("$what")
+  for entry in $floors; do
+    label=${entry%%:*}
+    floor=${entry#*:}
+    ran=$(sed -n "s/^$label *= .*(\([0-9]*\) tests\{0,1\})\$/\1/p" "$log")
+    if [ "${ran:-0}" -lt "$floor" ]; then
+      echo "test.sh: $what: label $label ran ${ran:-no} tests, fewer than its $floor" >&2
+      failed+=("$what: label $label ran ${ran:-no} tests, fewer than its $floor")
+    fi
+  done
+  rm -f "$log"
+}
+
+# A test of a build that carries none of the labels its tiers run, nor of those a build
+# leaves to another (stated), would run nowhere.
+#   run_nowhere BUILD "LABELS RUN OR LEFT, AS ONE REGULAR EXPRESSION"
+run_nowhere() {
+  local listed
+  listed=$(ctest --test-dir "$1" -N -LE "$2" | sed -n 's/^ *Test *#[0-9]*: //p')
+  if [ -n "$listed" ]; then
+    echo "test.sh: tests of $1 that no tier runs (labels other than $2): $listed" >&2
+    failed+=("tests of $1 that no tier runs: $(echo "$listed" | tr "\n" " ")")
+  fi
+}
+
 bash scripts/install-deps.sh all
 phase "install"
 echo "test.sh: $JOBS jobs ($PAGE_JOBS for the page tests)"
@@ -53,9 +89,11 @@ echo "test.sh: $JOBS jobs ($PAGE_JOBS for the page tests)"
 cmake --preset default -DNEDOR_TOOLS=ON
 cmake --build --preset default -j"$JOBS"
 phase "default build"
-noting ctest --test-dir build -L 'rules|units|soak' -j"$JOBS" --output-on-failure || failed+=("default build headless tests")
+tier "default build headless tests" "rules:1 units:1 soak:10 records:1 structure:2" \
+  --test-dir build -L 'rules|units|soak|records|structure' -j"$JOBS" --output-on-failure
 phase "default: rules, units and soak"
-noting ctest --test-dir build -LE 'rules|units|soak' -j"$JOBS" --output-on-failure || failed+=("default build window and tool tests")
+tier "default build window and tool tests" "gl:1 e2e:1 install:1 tools:1 lint:2" \
+  --test-dir build -LE 'rules|units|soak|records|structure' -j"$JOBS" --output-on-failure
 phase "default: OpenGL, end-to-end, install, tools"
 
 # The web build: the same game in WebAssembly, held against the native build above (the
@@ -66,7 +104,7 @@ phase "web build"
 asan_log=$(mktemp)
 (nice -n 19 cmake --preset asan && nice -n 19 cmake --build --preset asan -j"$JOBS") >"$asan_log" 2>&1 &
 asan_build=$!
-noting ctest --test-dir build-web -L web -LE quiet -j"$PAGE_JOBS" --output-on-failure || failed+=("web build tests")
+tier "web build tests" "web:1 install:1" --test-dir build-web -L web -LE quiet -j"$PAGE_JOBS" --output-on-failure
 phase "web tests (the sanitizer build compiling beside them)"
 
 asan_built=0
@@ -74,15 +112,19 @@ wait "$asan_build" || asan_built=$?
 cat "$asan_log"
 rm -f "$asan_log"
 phase "the rest of the sanitizer build"
-noting ctest --test-dir build-web -L quiet --output-on-failure || failed+=("web build timing tests")
+tier "web build timing tests" "quiet:2" --test-dir build-web -L quiet --output-on-failure
 phase "web timing tests, one at a time"
+run_nowhere build-web web
 if [ "$asan_built" -ne 0 ]; then
   failed+=("sanitizer build")
 else
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:hard_rss_limit_mb=4096 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    noting ctest --test-dir build-asan -L 'rules|units|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
+    tier "sanitizer build tests" "rules:1 units:1 records:1 sanitized:1 soak:10" \
+      --test-dir build-asan -L 'rules|units|records|sanitized|soak' -j"$JOBS" --output-on-failure
   phase "sanitizer tests"
+  # The rest are the default build's to run: the same code, not under the sanitizers.
+  run_nowhere build-asan 'rules|units|records|sanitized|soak|structure|gl|e2e|install|tools|lint'
   python3 tests/install/check_groups.py --tiers --source . --build build --web-build build-web \
     --asan-build build-asan --program-log "$program_log" || failed+=("the install groups for the tiers")
   phase "the install groups against what the tiers used"
