@@ -21,8 +21,11 @@ ran (Xvfb, xdotool, xwd, twm, chromium, lintian, python3-debian, ...), as the lo
 program_log/ (which test.sh turns on) has them. Files under the temporary folder (a
 staged install, a browser's profile) are the tests' own.
 
-    python3 check_groups.py --source DIR --build DIR --web-build DIR
+    python3 check_groups.py --source DIR --build DIR --web-build DIR [--scripts DIR]
     python3 check_groups.py --tiers --source DIR --build DIR --web-build DIR --asan-build DIR --program-log FILE
+
+The scripts and their groups are read from the source's scripts/, or from --scripts DIR
+(the test of this check hands it scripts with faults planted).
 """
 
 import argparse
@@ -199,16 +202,16 @@ def closure(start, packages):
 
 # --- The scripts.
 
-def groups_asked(source, script):
+def groups_asked(scripts, script):
     """The groups a script asks install-deps.sh for, `all` as the groups it stands for."""
-    with open(os.path.join(source, "scripts", script)) as f:
+    with open(os.path.join(scripts, script)) as f:
         text = f.read()
     asked = re.findall(r"^\s*bash scripts/install-deps\.sh((?:\s+[a-z]+)+)\s*$", text, re.M)
     if len(asked) != 1:
         raise CheckFailed("%s asks install-deps.sh for its packages %d times, not once" % (script, len(asked)))
     groups = asked[0].split()
     if "all" in groups:
-        with open(os.path.join(source, "scripts", "install-deps.sh")) as f:
+        with open(os.path.join(scripts, "install-deps.sh")) as f:
             every = re.search(r"^NEDOR_GROUPS=\(([a-z ]+)\)", f.read(), re.M)
         if every is None:
             raise CheckFailed("install-deps.sh names no NEDOR_GROUPS")
@@ -216,8 +219,8 @@ def groups_asked(source, script):
     return groups
 
 
-def group_packages(source, group):
-    return run("bash", os.path.join(source, "scripts", "install-deps.sh"), "--list", group).split()
+def group_packages(scripts, group):
+    return run("bash", os.path.join(scripts, "install-deps.sh"), "--list", group).split()
 
 
 def implicit_link_inputs(build):
@@ -272,10 +275,10 @@ def used_by_tiers(args):
     return used, programs, objects
 
 
-def judge(script, what, groups, used, programs, objects, owners, packages, base, ours, source):
+def judge(script, what, groups, used, programs, objects, owners, packages, base, ours, scripts):
     """The problems of one script: a file its work used that its groups do not bring, or
     a group it asks for that brings nothing the work used."""
-    listed = {group: group_packages(source, group) for group in groups}
+    listed = {group: group_packages(scripts, group) for group in groups}
     problems = []
     for group, names in listed.items():
         absent = [name for name in names if name not in packages]
@@ -319,12 +322,13 @@ def check(args):
     packages = installed_packages()
     base = closure([name for name, p in packages.items() if p["base"]], packages)
     ours = [os.path.realpath(args.source), os.path.realpath(args.build), os.path.realpath(args.web_build)]
+    scripts = args.scripts or os.path.join(args.source, "scripts")
     problems = []
     if args.tiers:
         ours += [os.path.realpath(args.asan_build), os.path.realpath(tempfile.gettempdir())]
         used, programs, objects = used_by_tiers(args)
-        problems += judge("test.sh", "the test tiers", groups_asked(args.source, "test.sh"), used, programs, objects,
-                          owners, packages, base, ours, args.source)
+        problems += judge("test.sh", "the test tiers", groups_asked(scripts, "test.sh"), used, programs, objects,
+                          owners, packages, base, ours, scripts)
     else:
         for script, (build_option, target) in SCRIPTS.items():
             build = getattr(args, build_option.replace("-", "_"))
@@ -336,8 +340,8 @@ def check(args):
                     used |= more
                     programs |= more_programs
                     objects += more_objects
-            problems += judge(script, "%s's build" % target, groups_asked(args.source, script), used, programs,
-                              objects, owners, packages, base, ours, args.source)
+            problems += judge(script, "%s's build" % target, groups_asked(scripts, script), used, programs,
+                              objects, owners, packages, base, ours, scripts)
     if problems:
         raise CheckFailed("\n  ".join(["the install groups do not match what is used:"] + problems))
 
@@ -345,6 +349,8 @@ def check(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--source", required=True)
+    parser.add_argument("--scripts", help="the folder of play.sh, web.sh, test.sh and install-deps.sh (the "
+                        "source's scripts/ when not given)")
     parser.add_argument("--build", required=True, help="the default build, whose `nedor` play.sh builds")
     parser.add_argument("--web-build", required=True, help="the web build, whose `nedor_site` web.sh builds")
     parser.add_argument("--tiers", action="store_true",
