@@ -2,12 +2,22 @@
 # The code's written habits, checked (.clang-format, .clang-tidy); the tiers run both.
 #   bash scripts/lint.sh format            every C++ file in the form .clang-format sets
 #   bash scripts/lint.sh tidy BUILD        clang-tidy's checks over the sources of src/ that
-#                                          BUILD compiles (its compile_commands.json)
+#                                          BUILD compiles (its compile_commands.json) and
+#                                          the headers they include
 #   bash scripts/lint.sh tidy-web BUILD    the same for the web build's sources, with the
 #                                          flags Emscripten's compiler adds of its own
-# Prints each finding and fails when there is one.
+# clang-tidy checks the game's headers too, as the compiler reaches them (.clang-tidy's
+# HeaderFilterRegex). Prints each finding once, a header's by its path in src/, and fails
+# when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The findings of a clang-tidy log, each once: colours taken off, a header reached through
+# a layer's include folder (build/layers/nedor_<layer>/) named by its path in src/.
+findings() {
+  sed -E 's/\x1b\[[0-9;]*m//g' "$1" | grep -E "(warning|error):" |
+    sed -E "s#^[^ :]*/layers/nedor_[a-z_]+/#src/#; s#^$PWD/##" | sort -u
+}
 
 case "${1:-}" in
   format)
@@ -18,11 +28,11 @@ case "${1:-}" in
   tidy)
     build=${2:?usage: lint.sh tidy BUILD}
     run-clang-tidy-14 -p "$build" -quiet "$PWD/src/" >"$build/clang-tidy.log" 2>&1 || {
-      grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
+      findings "$build/clang-tidy.log"
       echo "lint.sh: clang-tidy has findings in src/ (all of it in $build/clang-tidy.log)" >&2
       exit 1
     }
-    echo "lint.sh: clang-tidy finds nothing in the sources of src/ that $build compiles"
+    echo "lint.sh: clang-tidy finds nothing in the sources of src/ that $build compiles, nor in their headers"
     ;;
   tidy-web)
     build=${2:?usage: lint.sh tidy-web BUILD}
@@ -30,11 +40,11 @@ case "${1:-}" in
     for flag in $(em++ --cflags); do extra+=("--extra-arg-before=$flag"); done
     mapfile -t sources < <(find src/web -name '*.cpp' | sort)
     clang-tidy-14 -p "$build" "${extra[@]}" --quiet "${sources[@]}" >"$build/clang-tidy.log" 2>&1 || {
-      grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
+      findings "$build/clang-tidy.log"
       echo "lint.sh: clang-tidy has findings in src/web/ (all of it in $build/clang-tidy.log)" >&2
       exit 1
     }
-    echo "lint.sh: clang-tidy finds nothing in the web build's sources of src/web/"
+    echo "lint.sh: clang-tidy finds nothing in the web build's sources of src/web/, nor in their headers"
     ;;
   *)
     echo "usage: bash scripts/lint.sh format | tidy BUILD | tidy-web BUILD" >&2

@@ -15,8 +15,10 @@ struct embedded_file {
 // The file built in under `name`, or nullptr when there is none.
 const embedded_file* find_embedded(std::string_view name);
 
-// The generated table (see cmake/embed_assets.cmake).
-extern const embedded_file embedded_files[];
-extern const std::size_t embedded_file_count;
+// The generated table (see cmake/embed_assets.cmake), constant-initialised there. (The web
+// build's clang-tidy takes these declarations for statics of the header that may be
+// initialised at start-up.)
+extern const embedded_file embedded_files[];   // NOLINT(bugprone-dynamic-static-initializers)
+extern const std::size_t embedded_file_count;  // NOLINT(bugprone-dynamic-static-initializers)
 
 }  // namespace nedor

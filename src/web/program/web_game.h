@@ -45,7 +45,8 @@ struct web_game {
     recorded_game record;
 };
 
-// The one game of the page; null before start-up.
-extern web_game* the_game;
+// The one game of the page; null before start-up. (The web build's clang-tidy takes the
+// declaration for a static of the header that may be initialised at start-up.)
+extern web_game* the_game;  // NOLINT(bugprone-dynamic-static-initializers)
 
 }  // namespace nedor
