@@ -1,10 +1,12 @@
 // The graphics set-up on a real context: the OpenGL state it leaves, the pixel mapping,
-// the glyph texture, and the ways it reports a failure.
+// the glyph texture, the light programme built from its sources as they are, and the ways
+// it reports a failure.
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/embedded_data.h"
@@ -285,8 +287,28 @@ void load_entry_points() {
 
 TEST_F(shader_build, builds_the_light_programme_from_its_exact_sources) {
     ASSERT_NO_FATAL_FAILURE(load_entry_points());
-    EXPECT_EQ(LIGHT_VERTEX_SOURCE.size(), 219u);
-    EXPECT_EQ(LIGHT_FRAGMENT_SOURCE.size(), 438u);
+    // The sources as the driver is handed them: their exact lengths, GLSL 1.10 (no version
+    // line), lines joined by CR LF and nothing after the last.
+    const struct {
+        const char* name;
+        std::string_view source;
+        std::size_t length;
+    } sources[] = {{"vertex", LIGHT_VERTEX_SOURCE, 219}, {"fragment", LIGHT_FRAGMENT_SOURCE, 438}};
+    for (const auto& c : sources) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.source.size(), c.length);
+        for (std::size_t i = 0; i < c.source.size(); ++i) {
+            if (c.source[i] == '\r') {
+                EXPECT_TRUE(i + 1 < c.source.size() && c.source[i + 1] == '\n') << "at " << i;
+            }
+            if (c.source[i] == '\n') {
+                EXPECT_TRUE(i > 0 && c.source[i - 1] == '\r') << "at " << i;
+            }
+            EXPECT_NE(c.source[i], '\0') << "at " << i;
+        }
+        EXPECT_EQ(c.source.back(), '}');
+        EXPECT_EQ(c.source.find("#version"), std::string_view::npos);
+    }
 
     unsigned program = 0;
     std::string error;

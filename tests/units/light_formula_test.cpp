@@ -1,13 +1,15 @@
-// The soft light's formula, written three times over (the desktop's GLSL 1.10 fragment
-// shader, the browser's GLSL ES one, the lights' shapes in C++), held to one: every line
-// of the desktop shader's arithmetic stands as it is in the browser's, and the C++ gives
-// the formula's values at its landmarks. (The OpenGL tier holds the desktop's shader to
-// the C++ pixel by pixel: tests/gl/soft_light_test.cpp.)
+// The soft light's formula stands in each shader language once, and once in C++ (the
+// lights' shapes). The desktop's GLSL 1.10 fragment shader is the one text: the browser's
+// GLSL ES shader is held to it here, line for line, read from the desktop's own text
+// through the few words the two languages spell otherwise; and the C++ is held to the
+// shader's values at its landmarks. (The OpenGL tier holds the desktop's shader to the
+// C++ pixel by pixel: tests/gl/soft_light_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "desktop/opengl/shader_sources.h"
@@ -30,25 +32,43 @@ std::vector<std::string> lines_of(std::string_view source) {
     return lines;
 }
 
+// The lines of a shader's main function, between its opening line and its closing brace.
+std::vector<std::string> body_of(std::string_view source) {
+    const std::vector<std::string> lines = lines_of(source);
+    const auto open = std::find(lines.begin(), lines.end(), "void main (void){");
+    const auto close = std::find(open, lines.end(), "}");
+    if (open == lines.end() || close == lines.end()) return {};
+    return {open + 1, close};
+}
+
+// What GLSL 1.10's fixed-function words are in the browser's GLSL ES: the colour comes in
+// and goes out by variables of the shader's own, and a fragment the desktop writes as
+// nothing (which its alpha test drops) is discarded.
+const std::pair<std::string_view, std::string_view> kInTheBrowsersWords[] = {
+    {"gl_FragColor=vec4(0.0,0.0,0.0,0.0); return;", "discard; "},
+    {"gl_FragColor", "fragColour"},
+    {"gl_Color", "vColour"},
+};
+
+std::string in_the_browsers_words(std::string line) {
+    for (const auto& [desktop, browser] : kInTheBrowsersWords)
+        for (std::size_t at; (at = line.find(desktop)) != std::string::npos;) line.replace(at, desktop.size(), browser);
+    return line;
+}
+
 TEST(LightFormula, TheBrowsersShaderHasTheDesktopsArithmeticLineForLine) {
-    const std::vector<std::string> desktop = lines_of(LIGHT_FRAGMENT_SOURCE);
-    const std::vector<std::string> web = lines_of(WEBGL_LIGHT_FRAGMENT_SOURCE);
-    // The lines that compute the light: the distance, the edge, the falloff, the smooth
-    // step and the colour (the desktop writes a zero colour where the browser discards).
-    const std::vector<std::string> arithmetic = {
-        " vec2 dir = vec2(2.0*(vTexCoord-0.5));",
-        " float gradient = 1.0-length(dir);",
-        " if(falloff>0.0) gradient = min(falloff,gradient)/falloff;",
-        " gradient = gradient*gradient*gradient*(gradient*(gradient*6.0-15.0)+10.0);",
-        " gl_FragColor = vec4(color.r,color.g,color.b,color.a*gradient);",
-    };
-    for (const std::string& line : arithmetic) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(std::count(desktop.begin(), desktop.end(), line), 1) << "in the desktop's shader";
-        std::string in_web = line;
-        if (line.rfind(" gl_FragColor", 0) == 0) in_web.replace(1, 12, "fragColour");
-        EXPECT_EQ(std::count(web.begin(), web.end(), in_web), 1) << "in the browser's shader";
-    }
+    const std::vector<std::string> desktop = body_of(LIGHT_FRAGMENT_SOURCE);
+    const std::vector<std::string> web = body_of(WEBGL_LIGHT_FRAGMENT_SOURCE);
+    ASSERT_GE(desktop.size(), 5u) << "the desktop's fragment shader has no main function of its lines";
+    std::vector<std::string> wanted;
+    for (const std::string& line : desktop) wanted.push_back(in_the_browsers_words(line));
+    // The browser's main function is the desktop's, between the falloff taken from its
+    // vertex attribute and its own alpha test.
+    const auto found = std::search(web.begin(), web.end(), wanted.begin(), wanted.end());
+    EXPECT_NE(found, web.end()) << "the desktop's lines, in the browser's words, do not stand together in the "
+                                << "browser's shader:\n  " << testing::PrintToString(wanted) << "\nin\n  "
+                                << testing::PrintToString(web);
+    EXPECT_EQ(web.size(), wanted.size() + 2) << testing::PrintToString(web);
 }
 
 TEST(LightFormula, TheShapesComputeTheShadersValues) {
@@ -61,16 +81,26 @@ TEST(LightFormula, TheShapesComputeTheShadersValues) {
         {0.75f, 0.5f, 0.5f},  // halfway down the falloff: half, after the smooth step
         {0.5f, 0, 0.5f},      // no falloff: the plain cone, half at half the radius
         {0.5f, -1, 0.5f},     // a falloff below 0 is none
+        {0.8f, 0, 0.05792f},  // near the rim: the smooth step's own value at 0.2
+        {0.1f, 0, 0.99144f},  // and at 0.9
         {1, 0.1f, 0},         // the rim and beyond: nothing
         {1.5f, 0.9f, 0},
     };
     for (const landmark& l : table) {
         SCOPED_TRACE(testing::Message() << "distance " << l.distance << ", falloff " << l.falloff);
-        EXPECT_FLOAT_EQ(light_strength(l.distance, l.falloff), l.strength);
+        EXPECT_NEAR(light_strength(l.distance, l.falloff), l.strength, 1e-6);
     }
-    // The smooth step itself, off the landmarks: 6g^5 - 15g^4 + 10g^3 of g = 1 - 0.8.
-    const double g = 0.2;
-    EXPECT_NEAR(light_strength(0.8f, 0), 6 * g * g * g * g * g - 15 * g * g * g * g + 10 * g * g * g, 1e-6);
+    // Off the landmarks: the smooth step falls from 1 to 0 without a rise, and as much
+    // above half on one side of the middle as below it on the other.
+    float before = 1;
+    for (int i = 0; i <= 100; ++i) {
+        const float d = i / 100.0f;
+        SCOPED_TRACE(testing::Message() << "distance " << d);
+        const float s = light_strength(d, 0);
+        EXPECT_LE(s, before);
+        EXPECT_NEAR(s + light_strength(1 - d, 0), 1, 1e-6);
+        before = s;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // The soft-light shader: a quad's texture coordinates become a round light whose edge
 // softness is the `falloff` uniform. GLSL 1.10 (no version line), lines joined by CR LF.
+// This text is the light's formula: the browser's shader (web/webgl/webgl_shaders.h) is
+// held to it line for line, and the lights' shapes (draw/light_shapes.h) to its values,
+// by tests/units/light_formula_test.cpp; the OpenGL tests hold the compiled shader to the
+// shapes' values pixel by pixel.
 #pragma once
 
 #include <string_view>

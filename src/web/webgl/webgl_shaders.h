@@ -1,9 +1,10 @@
 // The shaders of the WebGL 2 presenter, in GLSL ES 3.00. WebGL has no fixed-function
 // pipeline, so the three ways the desktop draws become three small programmes:
-//   light  the soft-light shader with the same arithmetic, line for line, its falloff
-//          from a vertex attribute (the same at a quad's four corners, passed on `flat`,
-//          so each fragment gets that very value), so that quads of any falloff share a
-//          draw;
+//   light  the soft-light shader with the desktop's arithmetic, line for line (the
+//          desktop's text, desktop/opengl/shader_sources.h, is the formula, and
+//          tests/units/light_formula_test.cpp holds this one to it), its falloff from a
+//          vertex attribute (the same at a quad's four corners, passed on `flat`, so each
+//          fragment gets that very value), so that quads of any falloff share a draw;
 //   plain  fixed-function vertex colours (the background, the full-window glow);
 //   text   fixed-function texturing with the glyph texture, modulated by the colour.
 // Each does what the desktop's fixed-function stages do around its shader: vertex colours
