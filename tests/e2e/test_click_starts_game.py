@@ -1,22 +1,22 @@
 """The left button reaches the game: on the title screen the board stays empty until a
 left click, and a click starts a game whose refill fills the bottom row of the board.
 
-The bottom row's tile centres are at x = column x 55 - 13.75 for columns 1 to 9 and
-y = 800 - 27.5. Before the click they show the sky (a decorative light may pass over
-one or two); after the click every one of them is covered by a tile."""
+At the bottom row's tile centres (board_lib's tile_centre, row 0 of columns 1 to 9) the
+sky shows before the click (a decorative light may pass over one or two); after the
+click every one of them is covered by a tile."""
 
 import time
 
-from e2e_lib import Game, Screenshot, check, close_to, require_display, run_test, tool, wait_until
+from e2e_lib import (COLUMNS, Game, Screenshot, backdrop_at, check, close_to, require_display, run_test,
+                     tile_centre, tool, wait_until)
 
-CENTRES = [(int(column * 55 - 13.75), 772) for column in range(1, 10)]
-SKY_AT_772 = (100, 175, 226)  # the sky gradient near the bottom edge
+CENTRES = [tile_centre(column, 0) for column in COLUMNS]
 SKY_TOLERANCE = 12
 FILL_WITHIN = 15.0  # seconds: 117 drops at one a frame, then the tiles settle
 
 
 def covered(shot):
-    return [xy for xy in CENTRES if not close_to(shot.pixel(*xy), SKY_AT_772, SKY_TOLERANCE)]
+    return [xy for xy in CENTRES if not close_to(shot.pixel(*xy), backdrop_at(xy[1]), SKY_TOLERANCE)]
 
 
 def body(nedor):

@@ -2,9 +2,9 @@
 fills the board, a click on a linked tile clears its group, and Escape ends the program.
 
 1. After the click on the title screen the board fills and comes to rest. Then all 117
-   places (columns 1 to 9 at x = column x 55 - 13.75, rows 0 to 12 at
-   y = 800 - 35.75 - row x 55) hold a tile in one of level 1's colours: BLUE
-   (0.1, 0.2, 1), CYAN (0.1, 0.9, 1) or PURPLE (0.6, 0.2, 1). A tile's centre pixel is
+   places (columns 1 to 9, rows 0 to 12, at the centres board_lib's tile_centre gives)
+   hold a tile in one of level 1's colours: BLUE (0.1, 0.2, 1), CYAN (0.1, 0.9, 1) or
+   PURPLE (0.6, 0.2, 1). A tile's centre pixel is
    read by its hue, after taking off what the additive warm glow adds at that height;
    the body's gradient toward its dark shadow colour still turns the hue by up to about
    12 degrees (purple), and the palette hues lie 37 and 47 degrees apart.

@@ -17,7 +17,7 @@ the clock the page read for it."""
 
 import time
 
-from web_lib import Game, check, game_page, group_points, groups, native_replay, run_test, wait_until
+from web_lib import Game, board_lib, check, game_page, group_points, groups, native_replay, run_test, wait_until
 
 # Holds every animation frame for window.nedorBusyMs, plus window.nedorBusyMsAMegapixel for
 # each million pixels of the canvas's backing store.
@@ -80,7 +80,7 @@ def two_groups(game):
     a step later, still finds it."""
     check(game.wait_settled(), "the board did not settle")
     tiles = game.tiles()
-    column = lambda tile: round((tile[0] + 13.75) / 55)
+    column = lambda tile: board_lib.place_at(*tile[:2])[0]
     height = {c: sum(column(t) == c for t in tiles) for c in {column(t) for t in tiles}}
     columns = lambda group: {column(t) for t in group}
     # The first group empties no column: the columns would close up, and the second
