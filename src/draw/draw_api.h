@@ -5,6 +5,7 @@
 // recording backend keeps every call so tests can check a vertex, a colour or a whole
 // frame's draw list to the float; the plain OpenGL backend makes each call one OpenGL
 // call, the reference the batched picture is held to.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 namespace nedor {

@@ -8,6 +8,7 @@
 //     or that is too faint to move an 8-bit channel while blending is on colours no
 //     pixel, and is left out.
 // Two frames with equal batches draw the same picture.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <cstdint>

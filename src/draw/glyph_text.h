@@ -2,6 +2,7 @@
 // in one 1277 x 53 image. glyph_pixel_x holds the 37 glyph boundaries in strip pixels,
 // glyph_tex_u the same boundaries as texture coordinates (divided by 1276, the last
 // boundary, so it maps to exactly 1).
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <array>

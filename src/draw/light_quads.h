@@ -3,6 +3,7 @@
 // inscribed in the quad, a coordinate held at 0.5 a bar, half a square half a round
 // light. With no programme the same quads are plain colour gradients. None of these sets
 // the programme, falloff, blending or texture; the meter shapes use the current colour.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include "draw/draw_api.h"

@@ -17,6 +17,7 @@
 // triangle's interpolation). A quad that is no parallelogram in its positions and
 // attributes, that loses nothing, or whose cut saves fewer fragments than its added
 // triangles cost (kFragmentsATriangle), is sent as it is.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Board rules run once a frame after the tiles have moved: the judging pass (is any group
 // left?), the drop spawner (one tile a frame while a refill runs, into a column chosen by
 // a walk sweeping back and forth) and the collapse of empty columns toward the middle.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include "game/game_state.h"

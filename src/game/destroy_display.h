@@ -1,5 +1,6 @@
 // destroy_display: a floating score pop-up. It rises from the click, grows, drifts toward
 // the middle and fades; it takes itself out of popup_list in its 90th move.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include "values/color.h"

@@ -7,6 +7,7 @@
 //
 // The frame runs in phases, each of its steps in order; tests and benchmarks run a phase,
 // or one of the steps that tests take on alone, exactly as the frame runs it.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 // reference with one input value (frame.h); there is no other game state anywhere, so
 // state_hash of it is a hash of the whole game. The board (the tiles' storage,
 // tile_list, vanish_list, grid and column_top) is the board_state it extends.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <array>

@@ -3,6 +3,7 @@
 // the input its next frame gets, whose clock moves on 16 ms (about 60 frames a second)
 // after every frame. Frames draw into the backend the caller passes, or into the
 // driver's picture, or into nothing.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Levels and their colours: each level's range of colour numbers (indices into the
 // palette) and featured colour, the level check and the colour choice for a new tile.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <array>

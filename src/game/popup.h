@@ -1,4 +1,5 @@
 // The frame's pop-up step over popup_list (see destroy_display.h for one pop-up).
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include "draw/draw_api.h"

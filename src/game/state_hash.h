@@ -3,6 +3,7 @@
 // step has taken yet, every tile on the board and vanishing (in list order, with its
 // links as places in the lists), the grid, the pop-ups. Two games with equal hashes
 // are, as far as any frame to come can tell, the same game.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <cstdint>

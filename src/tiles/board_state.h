@@ -2,6 +2,7 @@
 // vanish_list that own them, and grid and column_top, which the tiles' moves fill again in
 // every frame. game_state is this board with the rest of the game around it, so the game's
 // steps and the tiles reach these by the same names.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <array>

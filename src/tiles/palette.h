@@ -1,5 +1,6 @@
 // palette: the colour of each colour number 0 to 10, the `typ` of a tile. Its entries are
 // the shared colour constants.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <array>

@@ -8,6 +8,7 @@
 // and the group list of a clear hold plain pointers and never outlive the board: grid is
 // emptied every frame, and a tile leaving the board is taken out of every neighbour list
 // and has its own list emptied (leave_board).
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // color: an RGB colour of three floats without alpha (alpha always travels separately).
 // A plain value type; mul and mulc return new colours and change nothing, and nothing
 // clamps: OpenGL clamps when a colour is drawn.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 namespace nedor {

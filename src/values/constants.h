@@ -1,5 +1,6 @@
 // The game's fixed numbers and shared colours, one place each. Lengths are window pixels,
 // speeds pixels per frame, times frames unless a comment says otherwise.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include "values/color.h"

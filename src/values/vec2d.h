@@ -4,6 +4,7 @@
 // cached heading: `angle` (0 to below 360 degrees, 0 pointing down the screen, 90 to the
 // right), an unwrapped `rangle` that runs on past 360, and `angle_cnt`, the whole turns
 // between the two. Angles are in degrees everywhere.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 namespace nedor {

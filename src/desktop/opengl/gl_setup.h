@@ -1,5 +1,6 @@
 // Graphics set-up: the fixed OpenGL state, the pixel projection, the soft-light programme
 // and the glyph texture. Runs once, with the window's context current.
+// The game's own names used here (kept from its design): docs/glossary.md.
 #pragma once
 
 #include <string>
