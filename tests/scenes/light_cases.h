@@ -1,6 +1,6 @@
 // Light quads for the tests of the lights' shapes: the quads the game draws and some it
 // could (turned, stretched, mirrored, faint, off the screen), each with the state it is
-// drawn in, shared by the rules tier (counted in software) and the OpenGL tier (drawn).
+// drawn in, shared by the units tier (counted in software) and the OpenGL tier (drawn).
 #pragma once
 
 #include <ostream>

@@ -5,7 +5,7 @@
 // twice the scene's size in each direction every detail it has is already on the screen,
 // while each pixel more is paid for on every frame (the fragments of a frame grow with
 // the backing store, and a software renderer draws them all). Above the ceiling the store
-// keeps the canvas's shape and the browser scales it up. Pure arithmetic, so the rules
+// keeps the canvas's shape and the browser scales it up. Pure arithmetic, so the units
 // tier checks it.
 #pragma once
 

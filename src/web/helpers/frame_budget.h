@@ -11,7 +11,7 @@
 // at most); going up they grow by a fixed step, and only after kRoomyJudgements judgements
 // in a row with frames well under budget (kRoomShare of it: the larger picture must still
 // fit), so the store never swings back and forth between two sizes. Pure arithmetic on
-// frame times, so the rules tier checks it.
+// frame times, so the units tier checks it.
 #pragma once
 
 #include "web/helpers/backing_store.h"
