@@ -23,13 +23,14 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
 
 found=$(mktemp)
-trap 'rm -f "$found" "$found.log"' EXIT
+trap 'rm -f "$found"' EXIT
 if ! NEDOR_REPIN="$found" ctest --test-dir build --no-tests=error -L 'rules|units' -j"$jobs" --output-on-failure \
   >"$found.log" 2>&1; then
   grep -E "Failed|Failure|No tests" "$found.log" | head -40 >&2 || true
-  echo "repin.sh: the headless tiers fail with the pins taken as they come: a rule's own test, or a fault; nothing written" >&2
+  echo "repin.sh: the headless tiers fail with the pins taken as they come (all of it in $found.log): a rule's own test, or a fault; nothing written" >&2
   exit 1
 fi
+rm -f "$found.log"
 
 pins=tests/pins/pins.txt
 missing=$(comm -23 <(grep -v '^#' "$pins" | cut -d' ' -f1 | sort -u) <(cut -d' ' -f1 "$found" | sort -u))
