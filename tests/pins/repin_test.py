@@ -79,7 +79,7 @@ def run_case(source, gives, pin_rc, final_rc, wanted):
         with open(given, "w") as f:
             f.write(gives)
         env = dict(os.environ, PATH=stubs + os.pathsep + os.environ["PATH"], STUB_LOG=log, STUB_GIVES=given,
-                   STUB_PIN_RC=str(pin_rc), STUB_FINAL_RC=str(final_rc))
+                   STUB_PIN_RC=str(pin_rc), STUB_FINAL_RC=str(final_rc), TMPDIR=scratch)
         env.pop("NEDOR_REPIN", None)
         done = subprocess.run(["bash", os.path.join(root, "scripts", "repin.sh")], env=env, capture_output=True,
                               text=True, timeout=60)
