@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The code's written habits, checked (.clang-format, .clang-tidy); the tiers run both.
 #   bash scripts/lint.sh format            every C++ file in the form .clang-format sets
-#   bash scripts/lint.sh tidy BUILD        clang-tidy's checks over the sources of src/ that
+#   bash scripts/lint.sh tidy BUILD [SOURCE...]
+#                                          clang-tidy's checks over the sources of src/ that
 #                                          BUILD compiles (its compile_commands.json) and
-#                                          the headers they include
+#                                          the headers they include; or over the sources
+#                                          named alone (paths from the top of the tree)
 #   bash scripts/lint.sh tidy-web BUILD    the same for the web build's sources, with the
 #                                          flags Emscripten's compiler adds of its own
 # clang-tidy checks the game's headers too, as the compiler reaches them (.clang-tidy's
@@ -26,13 +28,21 @@ case "${1:-}" in
     echo "lint.sh: every C++ file in the form .clang-format sets"
     ;;
   tidy)
-    build=${2:?usage: lint.sh tidy BUILD}
-    run-clang-tidy-14 -p "$build" -quiet "$PWD/src/" >"$build/clang-tidy.log" 2>&1 || {
+    build=${2:?usage: lint.sh tidy BUILD [SOURCE...]}
+    shift 2
+    sources=("$PWD/src/")
+    what="the sources of src/ that $build compiles"
+    if [ $# -gt 0 ]; then
+      what="$*"
+      sources=()
+      for source in "$@"; do sources+=("$PWD/$source"); done
+    fi
+    run-clang-tidy-14 -p "$build" -quiet "${sources[@]}" >"$build/clang-tidy.log" 2>&1 || {
       findings "$build/clang-tidy.log"
-      echo "lint.sh: clang-tidy has findings in src/ (all of it in $build/clang-tidy.log)" >&2
+      echo "lint.sh: clang-tidy has findings in $what or their headers (all of it in $build/clang-tidy.log)" >&2
       exit 1
     }
-    echo "lint.sh: clang-tidy finds nothing in the sources of src/ that $build compiles, nor in their headers"
+    echo "lint.sh: clang-tidy finds nothing in $what, nor in their headers"
     ;;
   tidy-web)
     build=${2:?usage: lint.sh tidy-web BUILD}

@@ -2,7 +2,8 @@
 include folder, build/layers/nedor_<layer>/). A copy of the source, configured as
 play.sh configures it, passes `scripts/lint.sh tidy` as it is; with a finding planted in
 headers of the stack and of a front end (and one in a source beside them), the lint fails
-and names each by its path in src/.
+and names each by its path in src/. The lint runs over the sources that include the
+planted headers (the whole of src/ is the lint_tidy test's).
 
     python3 lint_sees_headers_test.py SOURCE
 Prints each case and PASS or FAIL with the reasons; exit code 0 or 1.
@@ -14,6 +15,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+# The sources the lint runs over: each planted header is included by one of them.
+SOURCES = ["src/game/game_driver.cpp", "src/draw/light_quads.cpp", "src/desktop/opengl/gl_state.cpp",
+           "src/tiles/linking.cpp"]
 
 # file | the text planted at its end | what the lint must say of it
 PLANTS = [
@@ -42,8 +47,8 @@ def copy_of(source, into):
 
 
 def lint(tree):
-    done = subprocess.run(["bash", os.path.join(tree, "scripts", "lint.sh"), "tidy", os.path.join(tree, "build")],
-                          capture_output=True, text=True)
+    done = subprocess.run(["bash", os.path.join(tree, "scripts", "lint.sh"), "tidy", os.path.join(tree, "build")]
+                          + SOURCES, capture_output=True, text=True)
     return done.returncode, done.stdout + done.stderr
 
 
