@@ -722,16 +722,21 @@ def cpu_seconds(pid):
 class WindowManager:
     """twm, a small reparenting window manager, on the X server in DISPLAY, for the tests
     of what a window manager does to the game's window (frames, moves, minimising). It
-    places new windows itself and keeps no state between runs."""
+    places new windows itself, or with by_hand=True lets the player place each new window
+    (its outline follows the pointer until a click puts it down); it keeps no state between
+    runs."""
 
-    def __init__(self):
+    def __init__(self, by_hand=False):
         self.proc = None
         self._config = None
+        self._by_hand = by_hand
 
     def __enter__(self):
         self._config = tempfile.NamedTemporaryFile("w", suffix=".twmrc")
         # Xvfb has only its built-in "fixed" font.
-        self._config.write("RandomPlacement\nNoGrabServer\n" + "".join(
+        # Placing by hand, the window is moved opaque: twm then never grabs the server (the
+        # click that puts the window down comes from xdotool, another client).
+        self._config.write(("OpaqueMove\n" if self._by_hand else "RandomPlacement\n") + "NoGrabServer\n" + "".join(
             '%s "fixed"\n' % font for font in ("TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont")))
         self._config.flush()
         env = dict(os.environ, LANG="C", LC_ALL="C")
