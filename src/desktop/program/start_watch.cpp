@@ -1,5 +1,6 @@
 #include "desktop/program/start_watch.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,12 +32,15 @@ volatile sig_atomic_t g_step = 0;
 volatile sig_atomic_t g_done = 0;            // a signal already on its way when the start ended is let go
 volatile sig_atomic_t g_placing_said = 0;    // the placing's line is written once
 volatile sig_atomic_t g_alarm_ignored = 0;   // the parent left SIGALRM ignored
+// Where the lines go: stderr as it was when the watch began. The start may lend file 2
+// to something else for a moment (the display's refusal is heard through it).
+int g_stderr = STDERR_FILENO;
 
 int made(int n, std::size_t size) { return n < 0 ? 0 : n < static_cast<int>(size) ? n : static_cast<int>(size) - 1; }
 
 void write_line(const char* line, int left) {
     while (left > 0) {
-        const ssize_t n = write(STDERR_FILENO, line, static_cast<std::size_t>(left));
+        const ssize_t n = write(g_stderr, line, static_cast<std::size_t>(left));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         line += n;
@@ -81,6 +85,10 @@ start_watch::start_watch(unsigned seconds) {
     g_step = 0;
     g_done = 0;
     g_placing_said = 0;
+    if (g_stderr == STDERR_FILENO) {
+        const int kept = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (kept >= 0) g_stderr = kept;
+    }
 
     struct sigaction action {};
     action.sa_sigaction = on_alarm;

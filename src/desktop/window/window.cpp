@@ -56,6 +56,7 @@
 #include <thread>
 
 #include "desktop/helpers/frame_pacer.h"
+#include "desktop/window/destroy_watch.h"
 #include "values/constants.h"
 
 namespace nedor {
@@ -137,9 +138,13 @@ bool display_variable_empty(const char* name) {
     return value == nullptr || *value == '\0';
 }
 
+// Where the lines go: stderr, or while file 2 is lent to hear a display's refusal, stderr
+// as it was.
+volatile sig_atomic_t g_line_fd = STDERR_FILENO;
+
 void write_line(const char* text, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = write(STDERR_FILENO, text, size);
+        const ssize_t n = write(g_line_fd, text, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;  // a stderr that is closed or broken: the line is lost
         text += n;
@@ -152,6 +157,16 @@ void write_line(const char* text, std::size_t size) {
 int on_display_lost(Display*) {
     static const char line[] = "nedor: the display went away (the X server closed the connection)\n";
     write_line(line, sizeof line - 1);
+    _exit(1);
+}
+
+constexpr char WINDOW_DESTROYED_LINE[] = "nedor: the game's window was destroyed by another program\n";
+
+// The display has said that another program destroyed the window: the game ends, as it
+// does when a request of its own finds the window gone (on_x_error).
+void end_if_window_destroyed() {
+    if (!window_destroyed()) return;
+    write_line(WINDOW_DESTROYED_LINE, sizeof WINDOW_DESTROYED_LINE - 1);
     _exit(1);
 }
 
@@ -180,7 +195,7 @@ int on_x_error(Display* display, XErrorEvent* e) {
     char line[512];
     int length = 0;
     if (names_a_missing_window(*e)) {
-        length = std::snprintf(line, sizeof line, "nedor: the game's window was destroyed by another program\n");
+        length = std::snprintf(line, sizeof line, "%s", WINDOW_DESTROYED_LINE);
     } else {
         char what[200] = "";
         XGetErrorText(display, e->error_code, what, sizeof what);
@@ -215,16 +230,19 @@ std::string refused_line(const std::string& reason) {
 
 // Opens the display DISPLAY names. A display that refuses the connection says why, and
 // the reason is written on stderr as it comes (by the X library, for every connection
-// tried): here it is kept in `refusal`, on one line, for the game's own line instead.
+// tried): here file 2 is a pipe meanwhile, and the reason is kept in `refusal`, on one
+// line, for the game's own line instead. (The start's watch writes to stderr as it was.)
 Display* open_display(std::string& refusal) {
     refusal.clear();
     int channel[2];
     if (pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return XOpenDisplay(nullptr);
     std::fflush(stderr);
     const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved >= 0) g_line_fd = saved;  // a display lost meanwhile is said on stderr all the same
     const bool caught = saved >= 0 && dup2(channel[1], STDERR_FILENO) == STDERR_FILENO;
     Display* display = XOpenDisplay(nullptr);
     if (caught) dup2(saved, STDERR_FILENO);
+    g_line_fd = STDERR_FILENO;
     if (saved >= 0) close(saved);
     close(channel[1]);
     char text[512];
@@ -466,6 +484,7 @@ bool game_window::create(const char* caption, std::string& error) {
     int error_base = 0, event_base = 0;
     if (glXQueryExtension(display, &error_base, &event_base) == True) g_glx_error_base = error_base;
     XSetErrorHandler(on_x_error);
+    watch_for_destruction(display, g_window);
     return true;
 }
 
@@ -529,14 +548,14 @@ void game_window::keep_on_work_area() {
     }
 }
 
-void game_window::poll_events() { glfwPollEvents(); }
+void game_window::poll_events() {
+    glfwPollEvents();
+    end_if_window_destroyed();
+}
 
 void game_window::wait_events() {
     glfwWaitEvents();
-    // Another program may have destroyed the window (its last events were about that): a
-    // question about it makes the display answer with an error, whose handler ends the game.
-    XWindowAttributes attributes;
-    XGetWindowAttributes(glfwGetX11Display(), g_window, &attributes);
+    end_if_window_destroyed();
 }
 
 bool game_window::has_news() const {
