@@ -29,9 +29,9 @@ int g_lengths[STEPS];
 char g_placing_line[160];
 int g_placing_length = 0;
 volatile sig_atomic_t g_step = 0;
-volatile sig_atomic_t g_done = 0;            // a signal already on its way when the start ended is let go
-volatile sig_atomic_t g_placing_said = 0;    // the placing's line is written once
-volatile sig_atomic_t g_alarm_ignored = 0;   // the parent left SIGALRM ignored
+volatile sig_atomic_t g_done = 0;           // a signal already on its way when the start ended is let go
+volatile sig_atomic_t g_placing_said = 0;   // the placing's line is written once
+volatile sig_atomic_t g_alarm_ignored = 0;  // the parent left SIGALRM ignored
 // Where the lines go: stderr as it was when the watch began. The start may lend file 2
 // to something else for a moment (the display's refusal is heard through it).
 int g_stderr = STDERR_FILENO;

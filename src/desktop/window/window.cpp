@@ -247,7 +247,8 @@ Display* open_display(std::string& refusal) {
     close(channel[1]);
     char text[512];
     ssize_t got = 0;
-    do got = read(channel[0], text, sizeof text - 1); while (got < 0 && errno == EINTR);
+    do got = read(channel[0], text, sizeof text - 1);
+    while (got < 0 && errno == EINTR);
     close(channel[0]);
     std::string line;
     for (ssize_t i = 0; i < got; ++i) {
@@ -382,7 +383,8 @@ void end_if_display_gone() {
     const int saved_errno = errno;
     char byte = 0;
     ssize_t got = 0;
-    do got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT); while (got < 0 && errno == EINTR);
+    do got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    while (got < 0 && errno == EINTR);
     // End of the stream, or a connection reset: the server has closed it.
     if (got == 0 || (got < 0 && (errno == ECONNRESET || errno == EPIPE || errno == ENOTCONN))) on_display_lost(nullptr);
     errno = saved_errno;
