@@ -5,7 +5,7 @@ once that the window manager has not shown the window yet, and goes on waiting; 
 window is shown it plays on past the watch's time (the time spent placing does not count,
 and the start ended with its first frame, drawn or not).
 
-Three cases, each in an X server of its own, side by side (each a run of this script with
+The cases, each in an X server of its own, side by side (each a run of this script with
 --case NAME):
 
 - a window manager that takes the map request and shows the window only 25 s later
@@ -13,9 +13,12 @@ Three cases, each in an X server of its own, side by side (each a run of this sc
 - twm, placing by hand (click-to-place), the window put down by a click 25 s after the
   start;
 - a window manager that opens the window minimised and restores it 25 s later: the start's
-  first frame is not drawn, and the start is over all the same.
+  first frame is not drawn, and the start is over all the same;
+- the window shown late, and then the graphics set-up stalled (graphics_setup_stalls.so
+  preloaded): the watch, which did not count the placing, ends the start with the graphics
+  step's line what was left of its 20 s after the window was shown.
 
-    python3 test_window_manager_waits.py PATH_TO_NEDOR
+    python3 test_window_manager_waits.py PATH_TO_NEDOR PATH_TO_STALLING_LIBRARY
 """
 
 import concurrent.futures
@@ -100,11 +103,17 @@ class PlacedByHand(WindowManager):
         return super().__exit__(*exc)
 
 
+GRAPHICS_LINE = "nedor: cannot start: waited %d s for the OpenGL driver to set up the graphics" % WATCH_SECONDS
+LATE = 15  # seconds past its time that a loaded machine may take the watch to end a start
+
 CASES = {
-    # name: (the window manager, whether the start waits for it, the lines the game prints)
-    "shown late": (lambda: SlowManager(SHOWN_AFTER), True, [PLACING_LINE]),
-    "placed by hand": (PlacedByHand, True, [PLACING_LINE]),
-    "opened minimised": (lambda: SlowManager(SHOWN_AFTER, minimised=True), False, []),
+    # name: (the window manager, whether the start waits for it, the lines the game prints,
+    #        whether the graphics set-up stalls)
+    "shown late": (lambda: SlowManager(SHOWN_AFTER), True, [PLACING_LINE], False),
+    "placed by hand": (PlacedByHand, True, [PLACING_LINE], False),
+    "opened minimised": (lambda: SlowManager(SHOWN_AFTER, minimised=True), False, [], False),
+    "shown late, then its graphics stalled": (lambda: SlowManager(SHOWN_AFTER), True, [PLACING_LINE, GRAPHICS_LINE],
+                                              True),
 }
 
 
@@ -112,11 +121,12 @@ def stderr_lines(game):
     return game.stderr_text().splitlines()
 
 
-def run_case(name, nedor):
-    make_manager, waits, lines = CASES[name]
+def run_case(name, nedor, stalling):
+    make_manager, waits, lines, stalls = CASES[name]
     with OwnDisplay() as own:
         os.environ["DISPLAY"] = own.display
-        with make_manager() as manager, Game(nedor, env=own.env) as game:
+        env = dict(own.env, LD_PRELOAD=stalling) if stalls else own.env
+        with make_manager() as manager, Game(nedor, env=env) as game:
             started = time.monotonic()
 
             def at(seconds):
@@ -134,6 +144,8 @@ def run_case(name, nedor):
             check(stderr_lines(game) == lines[:1] if waits else stderr_lines(game) == [],
                   "%s: after %d s the game said %r, expected %r" % (name, SHOWN_AFTER, stderr_lines(game), lines))
             manager.place()
+            if stalls:
+                return stalled_after_placing(name, game, started, lines)
             game.find_window()
             game.wait_drawn()
             shown = time.monotonic()
@@ -148,15 +160,29 @@ def run_case(name, nedor):
                 name, shown - started, used, PLAYS_ON, lines)
 
 
-def one_case(name, nedor):
-    done = subprocess.run([sys.executable, os.path.abspath(__file__), "--case", name, nedor],
+def stalled_after_placing(name, game, started, lines):
+    """The window is shown now, and the graphics set-up that follows never returns: the
+    watch has the rest of its time from before the placing, and no more."""
+    shown = time.monotonic()
+    code = game.wait_exit(WATCH_SECONDS + LATE)
+    took = time.monotonic() - shown
+    check(code == 1 and stderr_lines(game) == lines, "%s: %.1f s after the window was shown the game %s, saying %r; "
+          "expected exit code 1 and %r" % (name, took, "ended with %s" % code if code is not None else "still runs",
+                                           stderr_lines(game), lines))
+    check(took >= WATCH_SECONDS - 1, "%s: ended %.1f s after the window was shown: the watch counted the placing"
+          % (name, took))
+    return "%s: shown at %.1f s, ended %.1f s later, saying %r" % (name, shown - started, took, lines)
+
+
+def one_case(name, nedor, stalling):
+    done = subprocess.run([sys.executable, os.path.abspath(__file__), "--case", name, nedor, stalling],
                           capture_output=True, text=True, timeout=150)
     return done.returncode, (done.stdout + done.stderr).strip()
 
 
-def body(nedor):
+def body(nedor, stalling):
     with concurrent.futures.ThreadPoolExecutor(len(CASES)) as pool:
-        results = list(pool.map(lambda name: one_case(name, nedor), CASES))
+        results = list(pool.map(lambda name: one_case(name, nedor, stalling), CASES))
     for _, text in results:
         print(text)
     failed = [text for code, text in results if code != 0]
@@ -164,11 +190,11 @@ def body(nedor):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "--case":
+    if len(sys.argv) == 5 and sys.argv[1] == "--case":
         try:
-            print(run_case(sys.argv[2], sys.argv[3]))
+            print(run_case(sys.argv[2], sys.argv[3], sys.argv[4]))
         except TestFailure as failure:
             print("FAIL %s" % failure)
             sys.exit(1)
     else:
-        run_test(body)
+        run_test(body, usage="PATH_TO_NEDOR PATH_TO_STALLING_LIBRARY")
