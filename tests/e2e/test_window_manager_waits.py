@@ -16,7 +16,9 @@ The cases, each in an X server of its own, side by side (each a run of this scri
   first frame is not drawn, and the start is over all the same;
 - the window shown late, and then the graphics set-up stalled (graphics_setup_stalls.so
   preloaded): the watch, which did not count the placing, ends the start with the graphics
-  step's line what was left of its 20 s after the window was shown.
+  step's line what was left of its 20 s after the window was shown;
+- a close request (from a task bar) while the window manager has not shown the window:
+  the game ends with 0 at once.
 
     python3 test_window_manager_waits.py PATH_TO_NEDOR PATH_TO_STALLING_LIBRARY
 """
@@ -29,7 +31,7 @@ import subprocess
 import sys
 import time
 
-from e2e_lib import Game, OwnDisplay, TestFailure, WindowManager, check, cpu_seconds, run_test
+from e2e_lib import Game, OwnDisplay, TestFailure, WindowManager, check, cpu_seconds, run_test, send_close_request
 
 WATCH_SECONDS = 20
 SHOWN_AFTER = 25  # seconds after the start the window manager shows the window
@@ -121,7 +123,28 @@ def stderr_lines(game):
     return game.stderr_text().splitlines()
 
 
+CLOSED = "closed before it was shown"
+CLOSE_AFTER = 3  # seconds into the wait
+
+
+def closed_while_placing(nedor):
+    with OwnDisplay() as own:
+        os.environ["DISPLAY"] = own.display
+        with SlowManager(SHOWN_AFTER), Game(nedor, env=own.env) as game:
+            time.sleep(CLOSE_AFTER)
+            search = subprocess.run(["xdotool", "search", "--pid", str(game.proc.pid), "--name", "nedOr"],
+                                    capture_output=True, text=True, timeout=10)
+            check(search.stdout.split(), "the game has no window %d s after its start" % CLOSE_AFTER)
+            send_close_request(int(search.stdout.split()[0]))
+            code = game.wait_exit(5)
+            check(code == 0 and stderr_lines(game) == [], "%s: the game %s, saying %r; expected exit code 0 and no line"
+                  % (CLOSED, "ended with %s" % code if code is not None else "still runs 5 s later", stderr_lines(game)))
+            return "%s: a close request %d s into the wait ended the game with 0" % (CLOSED, CLOSE_AFTER)
+
+
 def run_case(name, nedor, stalling):
+    if name == CLOSED:
+        return closed_while_placing(nedor)
     make_manager, waits, lines, stalls = CASES[name]
     with OwnDisplay() as own:
         os.environ["DISPLAY"] = own.display
@@ -181,8 +204,9 @@ def one_case(name, nedor, stalling):
 
 
 def body(nedor, stalling):
-    with concurrent.futures.ThreadPoolExecutor(len(CASES)) as pool:
-        results = list(pool.map(lambda name: one_case(name, nedor, stalling), CASES))
+    names = list(CASES) + [CLOSED]
+    with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
+        results = list(pool.map(lambda name: one_case(name, nedor, stalling), names))
     for _, text in results:
         print(text)
     failed = [text for code, text in results if code != 0]

@@ -497,9 +497,12 @@ void game_window::place() {
     // The window manager shows the window in its own time (a player may place it by hand)
     // or minimises it; either way it has decided. The events wake the wait, and it looks
     // again every PLACING_LOOK_SECONDS (a frame mapped around the window says nothing to it).
-    while (glfwGetWindowAttrib(window_, GLFW_VISIBLE) != GLFW_TRUE && !events_.minimised)
+    // A close request meanwhile (from a task bar) ends the wait too: the first frame's exit
+    // test ends the game.
+    while (glfwGetWindowAttrib(window_, GLFW_VISIBLE) != GLFW_TRUE && !events_.minimised &&
+           events_.input.close_requests == 0)
         glfwWaitEventsTimeout(PLACING_LOOK_SECONDS);
-    if (!events_.minimised) keep_on_work_area();
+    if (glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE) keep_on_work_area();
     glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
     read_pointer(window_);
 }
