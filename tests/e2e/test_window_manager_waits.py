@@ -160,12 +160,14 @@ def run_case(name, nedor, stalling):
             before = cpu_seconds(game.proc.pid)
             at(QUIET_TO)
             used = cpu_seconds(game.proc.pid) - before
+            check(stderr_lines(game) == [], "%s: before the watch's time the game said %r" % (name, stderr_lines(game)))
             if waits:
                 check(used < MOST_CPU, "%s: the game used %.1f s of CPU in %d s of waiting for the window manager"
                       % (name, used, QUIET_TO - QUIET_FROM))
             at(SHOWN_AFTER)
-            check(stderr_lines(game) == lines[:1] if waits else stderr_lines(game) == [],
-                  "%s: after %d s the game said %r, expected %r" % (name, SHOWN_AFTER, stderr_lines(game), lines))
+            said_by_now = lines[:1]  # the placing's line, where the start waited for the window manager
+            check(stderr_lines(game) == said_by_now, "%s: after %d s the game said %r, expected %r"
+                  % (name, SHOWN_AFTER, stderr_lines(game), said_by_now))
             manager.place()
             if stalls:
                 return stalled_after_placing(name, game, started, lines)
