@@ -14,11 +14,12 @@ nedor_layer(desktop/opengl SOURCES
   src/desktop/opengl/gl_state.cpp)
 target_link_libraries(nedor_desktop_opengl PUBLIC GLEW::GLEW OpenGL::GL)
 
-nedor_layer(desktop/window SOURCES src/desktop/window/window.cpp)
+nedor_layer(desktop/window SOURCES src/desktop/window/destroy_watch.cpp src/desktop/window/window.cpp)
 target_link_libraries(nedor_desktop_window PRIVATE glfw GLEW::GLEW OpenGL::GL X11::X11)
 
 # The program brings the game, the OpenGL backend and the window together.
-nedor_layer(desktop/program SOURCES src/desktop/program/fatal_signal.cpp src/desktop/program/program.cpp src/desktop/program/start_watch.cpp)
+nedor_layer(desktop/program SOURCES src/desktop/program/fatal_signal.cpp src/desktop/program/program.cpp
+  src/desktop/program/standard_streams.cpp src/desktop/program/start_watch.cpp)
 target_link_libraries(nedor_desktop_program PUBLIC nedor_version)
 add_executable(nedor src/desktop/program/main.cpp)
 target_link_libraries(nedor PRIVATE nedor_desktop_program)

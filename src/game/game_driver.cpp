@@ -35,7 +35,10 @@ const frame_input& game_driver::with_next_press(const frame_input& in) {
 step_result game_driver::watched(bool exit) {
     step_result result;
     result.exit = exit;
-    if (picture_) result.still = still_ = stillness_.after_frame(gs_, last_input_) && presses_.empty();
+    if (picture_) {
+        still_ = stillness_.after_frame(gs_, last_input_);
+        result.still = still();
+    }
     return result;
 }
 

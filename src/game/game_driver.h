@@ -70,7 +70,9 @@ public:
     void presented();
     void lose_picture();
 
-    bool still() const { return still_; }
+    // The last step left the game still, and no press waits: nothing changes until the
+    // next input. The one answer every front end sleeps on.
+    bool still() const { return still_ && presses_.empty(); }
     const frame_input& last_input() const { return last_input_; }
     int presses_waiting() const { return presses_.size(); }
     game_state& state() { return gs_; }

@@ -215,6 +215,16 @@ class Game:
     def request_close(self):
         send_close_request(self.window)
 
+    def wait_asleep(self, timeout):
+        """Waits until the game has stopped stepping: a still game sleeps until an event,
+        where one that steps sleeps after every frame (60 times a second). Fails after
+        timeout seconds."""
+        def sleeping():
+            before = main_thread_sleeps(self.proc.pid)
+            time.sleep(1.0)
+            return main_thread_sleeps(self.proc.pid) - before < 5
+        check(wait_until(sleeping, timeout, interval=0), "the game still steps %s s later" % timeout)
+
 
 def play_recorded_game(recorder, record, rng, clicks, pause=(0.3, 0.3)):
     """Plays the recording game (nedor_record_game) as a player would, writing its record
@@ -525,8 +535,25 @@ class _XErrorEvent(ctypes.Structure):
                 ("minor_code", ctypes.c_ubyte)]
 
 
+class _XButtonEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int),
+                ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong),
+                ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong),
+                ("time", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint),
+                ("button", ctypes.c_uint),
+                ("same_screen", ctypes.c_int)]
+
+
 class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _XClientMessageEvent), ("xkey", _XKeyEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("xclient", _XClientMessageEvent), ("xkey", _XKeyEvent), ("xbutton", _XButtonEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_XErrorEvent))
@@ -598,6 +625,31 @@ def send_key(window, key):
 
 _CLIENT_MESSAGE = 33
 _CURRENT_TIME = 0
+_BUTTON_PRESS = 4
+_BUTTON_PRESS_MASK = 1 << 2
+
+
+def send_presses(window, places):
+    """Presses of the left button at each (x, y) of the window, sent to the window in one
+    go, and nothing after them: no release, no motion, no other event."""
+    x11 = _x11()
+    display = x11.XOpenDisplay(None)
+    check(display, "cannot open the X display %r" % os.environ.get("DISPLAY"))
+    try:
+        for x, y in places:
+            event = _XEvent()
+            event.xbutton.type = _BUTTON_PRESS
+            event.xbutton.window = window
+            event.xbutton.root = x11.XDefaultRootWindow(display)
+            event.xbutton.time = _CURRENT_TIME
+            event.xbutton.x, event.xbutton.y = x, y
+            event.xbutton.button = 1
+            event.xbutton.same_screen = 1
+            check(x11.XSendEvent(display, window, 1, _BUTTON_PRESS_MASK, ctypes.byref(event)) != 0,
+                  "XSendEvent refused the press")
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
 
 
 def send_close_request(window):
@@ -629,11 +681,14 @@ class OwnDisplay:
     picks itself; `env` is the environment for programs that should use it. Leaving the
     block stops the server (if the test has not already killed it)."""
 
-    def __init__(self, width=1024, height=900, resources=None):
+    def __init__(self, width=1024, height=900, resources=None, authority=None):
         """resources: X resources for the root window's RESOURCE_MANAGER, as a
-        desktop's settings daemon leaves them ({"Xft.dpi": 192} for a desktop scaled by 2)."""
+        desktop's settings daemon leaves them ({"Xft.dpi": 192} for a desktop scaled by 2).
+        authority: the path of an X authority file whose keys the server alone takes (its
+        -auth); the test's own tools then need the key too (XAUTHORITY)."""
         self.size = "%dx%dx24" % (width, height)
         self.resources = dict(resources or {})
+        self.authority = authority
         self.proc = None
         self.display = None
         self._fd_file = None
@@ -642,7 +697,8 @@ class OwnDisplay:
         self._fd_file = tempfile.TemporaryFile()
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
-                                      "-nolisten", "tcp", "-noreset"],
+                                      "-nolisten", "tcp", "-noreset"]
+                                     + (["-auth", self.authority] if self.authority else []),
                                      pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self._fd_file,
                                      start_new_session=True)
@@ -693,6 +749,16 @@ def on_display(display, function, *args, **kwargs):
             os.environ["DISPLAY"] = before
 
 
+def main_thread_sleeps(pid):
+    """How often the process's main thread has gone to sleep so far (its voluntary context
+    switches)."""
+    with open("/proc/%d/task/%d/status" % (pid, pid)) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise TestFailure("no voluntary_ctxt_switches in /proc/%d/task/%d/status" % (pid, pid))
+
+
 def process_status(pid, key):
     """A field of /proc/PID/status in kB (VmRSS, RssAnon, ...), or None."""
     try:
@@ -722,16 +788,21 @@ def cpu_seconds(pid):
 class WindowManager:
     """twm, a small reparenting window manager, on the X server in DISPLAY, for the tests
     of what a window manager does to the game's window (frames, moves, minimising). It
-    places new windows itself and keeps no state between runs."""
+    places new windows itself, or with by_hand=True lets the player place each new window
+    (its outline follows the pointer until a click puts it down); it keeps no state between
+    runs."""
 
-    def __init__(self):
+    def __init__(self, by_hand=False):
         self.proc = None
         self._config = None
+        self._by_hand = by_hand
 
     def __enter__(self):
         self._config = tempfile.NamedTemporaryFile("w", suffix=".twmrc")
         # Xvfb has only its built-in "fixed" font.
-        self._config.write("RandomPlacement\nNoGrabServer\n" + "".join(
+        # Placing by hand, the window is moved opaque: twm then never grabs the server (the
+        # click that puts the window down comes from xdotool, another client).
+        self._config.write(("OpaqueMove\n" if self._by_hand else "RandomPlacement\n") + "NoGrabServer\n" + "".join(
             '%s "fixed"\n' % font for font in ("TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont")))
         self._config.flush()
         env = dict(os.environ, LANG="C", LC_ALL="C")

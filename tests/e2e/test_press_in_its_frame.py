@@ -6,11 +6,20 @@ would play the same, a frame late, and only the frames show it.
 The game (nedor_press_frames) reports each frame that was handed presses or acted on one.
 The test clicks the title, then tiles of the board at rest, in ones and in pairs sent in
 one go, and follows the presses waiting: a frame with one waiting after the handover must
-act on one, a frame with none must act on none, and every click must be acted on."""
+act on one, a frame with none must act on none, and every click must be acted on.
 
-from e2e_lib import HEIGHT, Game, check, require_display, run_test, tile_centre, tool
+Last, two presses in one go reach a game that sleeps (its board at rest, it waits for an
+event), and nothing follows them: no release, no motion. Both must be acted on all the
+same, the second in the frame after the first: a game still while a press waits would
+sleep on with it until some later event."""
+
+import time
+
+from e2e_lib import HEIGHT, Game, check, require_display, run_test, send_presses, tile_centre, tool, wait_until
 
 STILL_BOX = (0, 0, 512, HEIGHT)
+ASLEEP_WITHIN = 30.0  # seconds for the glow the title leaves to fade for good
+BOTH_WITHIN = 3.0  # seconds for the two presses to be acted on
 
 
 def body(press_frames):
@@ -32,6 +41,17 @@ def body(press_frames):
              "mousemove", "--window", str(window), str(bx), str(by), "click", "1")
         clicks += 2
         game.wait_still(STILL_BOX, 30.0)
+
+        game.wait_asleep(ASLEEP_WITHIN)
+        before = len(game.stdout_text().splitlines())
+        send_presses(window, [tile_centre(3, 2), tile_centre(7, 2)])
+        clicks += 2
+
+        def acted():
+            return sum(line.endswith("acted 1") for line in game.stdout_text().splitlines()[before:])
+        check(wait_until(lambda: acted() >= 2, BOTH_WITHIN), "of two presses in one go to a sleeping game, with no "
+              "event after them, %d acted on within %.0f s" % (acted(), BOTH_WITHIN))
+        time.sleep(0.5)
         game.request_close()
         check(game.wait_exit(10) == 0, "the game did not exit with 0 on a close request")
         lines = game.stdout_text().splitlines()

@@ -1,6 +1,8 @@
 """SIGTERM and SIGINT end the game at once with the usual status for the signal: the
 process ends by that signal (not by a crash, so no core dump), its window goes, and it
-leaves nothing running behind it."""
+leaves nothing running behind it. So does a SIGALRM in play (another program's alarm): the
+start's watch, whose timer sends it, is over and takes it no longer. (One during the start
+is no timeout of the watch either: test_start_stalls.py.)"""
 
 import os
 import signal
@@ -18,7 +20,7 @@ def windows_of(pid):
 
 def body(nedor):
     require_display()
-    for sig in (signal.SIGTERM, signal.SIGINT):
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
         with Game(nedor) as game:
             game.find_window()
             game.wait_drawn()

@@ -4,19 +4,28 @@ was waiting for:
 
 - a display that takes the connection and never answers (a socket of this test's own,
   named as a display);
+- the same, the game started by a parent that left SIGALRM blocked (the watch's signal):
+  the watch must fire all the same;
 - the OpenGL driver waiting for a thread it could not make, as when memory is short
   (driver_thread_refused.so preloaded refuses the driver's first thread);
+- the graphics set-up that never returns (graphics_setup_stalls.so preloaded);
 - a start stopped just before its first frame (nedor_planted_fault stall).
 
-The three run side by side. Each must end neither before the watch's time (something else
-ended it) nor long after it.
+They run side by side. Each must end neither before the watch's time (something else
+ended it) nor long after it. Beside them, a SIGALRM that is not the watch's own (another
+program's alarm) sent to a start waiting on the silent display is no timeout: it ends the
+game as it would without the watch, by the signal, with no line of ours. (The window manager's placing is no such step: a start waits
+for it as long as it takes, test_window_manager_waits.py.)
 
-    python3 test_start_stalls.py PATH_TO_NEDOR PATH_TO_NEDOR_PLANTED_FAULT PATH_TO_REFUSING_LIBRARY
+    python3 test_start_stalls.py PATH_TO_NEDOR PATH_TO_NEDOR_PLANTED_FAULT PATH_TO_REFUSING_LIBRARY \
+        PATH_TO_STALLING_LIBRARY
 """
 
 import concurrent.futures
 import os
+import signal
 import socket
+import sys
 import threading
 import time
 
@@ -24,6 +33,12 @@ from e2e_lib import Game, check, require_display, run_test
 
 WATCH_SECONDS = 20
 LATE = 15  # seconds past the watch's time that a loaded machine may take to end it
+
+# A parent that blocks SIGALRM and then becomes the game: the mask stays across exec.
+ALARM_BLOCKED = """import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGALRM})
+os.execv(sys.argv[1], sys.argv[1:])
+"""
 
 
 class SilentDisplay:
@@ -78,25 +93,48 @@ def stalled_start(name, command, env, waiting_for):
         return "%s: %r after %.1f s" % (name, lines[-1], took)
 
 
-def body(nedor, planted, refusing):
+STRAY_AFTER = 1.0  # seconds into the start
+
+
+def stray_alarm(nedor, env):
+    """Starts the game on a display that never answers, sends it SIGALRM a moment later;
+    returns a line for the log."""
+    with Game(nedor, env=env) as game:
+        time.sleep(STRAY_AFTER)
+        os.kill(game.proc.pid, signal.SIGALRM)
+        code = game.wait_exit(5)
+        lines = game.stderr_text().splitlines()
+        check(code == -signal.SIGALRM and not [line for line in lines if line.startswith("nedor")],
+              "a stray SIGALRM %.0f s into the start: ended with %s and stderr %r; expected the end by SIGALRM and "
+              "no line of ours" % (STRAY_AFTER, code, lines))
+        return "a stray SIGALRM %.0f s into the start: ended by the signal, no line of ours" % STRAY_AFTER
+
+
+def body(nedor, planted, refusing, stalling):
     require_display()
     silent = SilentDisplay()
     try:
         no_answer = dict(os.environ, DISPLAY=silent.display)
         no_thread = dict(os.environ, LD_PRELOAD=refusing, LP_NUM_THREADS="4")
+        no_graphics = dict(os.environ, LD_PRELOAD=stalling)
         cases = [
             ("a silent display", [nedor], no_answer, "the display to answer"),
+            ("a silent display, SIGALRM blocked by the parent", [sys.executable, "-c", ALARM_BLOCKED, nedor],
+             no_answer, "the display to answer"),
             ("a driver without its thread", [nedor], no_thread,
              "the OpenGL driver to make the window and its context"),
+            ("a graphics set-up that never returns", [nedor], no_graphics, "the OpenGL driver to set up the graphics"),
             ("a start stopped before its first frame", [planted, "stall"], dict(os.environ),
              "the first frame to be shown"),
         ]
-        with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
+        with concurrent.futures.ThreadPoolExecutor(len(cases) + 1) as pool:
+            stray = pool.submit(stray_alarm, nedor, no_answer)
             for line in pool.map(lambda case: stalled_start(*case), cases):
                 print(line)
+            print(stray.result())
     finally:
         silent.close()
 
 
 if __name__ == "__main__":
-    run_test(body, usage="PATH_TO_NEDOR PATH_TO_NEDOR_PLANTED_FAULT PATH_TO_REFUSING_LIBRARY")
+    run_test(body, usage="PATH_TO_NEDOR PATH_TO_NEDOR_PLANTED_FAULT PATH_TO_REFUSING_LIBRARY PATH_TO_STALLING_LIBRARY")

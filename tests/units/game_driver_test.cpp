@@ -122,6 +122,24 @@ TEST(GameDriver, PressesBetweenTwoStepsActOneAStepInOrderEachAtItsPlace) {
     EXPECT_EQ(rest.game.presses_waiting(), 0);
 }
 
+// The front ends sleep on still() alone: a press that reaches a still game (two in one
+// frame, at rest) must wake it until the last of them is taken, with no further event.
+TEST(GameDriver, IsNeverStillWhileAPressWaits) {
+    resting_game rest;
+    const two_groups at_ = find_two_groups(rest.game.state());
+    ASSERT_TRUE(rest.step(at(rest.clock)).still);
+    ASSERT_TRUE(rest.game.press(at_.ax, at_.ay));
+    ASSERT_TRUE(rest.game.press(at_.bx, at_.by));
+    EXPECT_FALSE(rest.game.still()) << "two presses wait, and the game would sleep on them";
+
+    EXPECT_FALSE(rest.step(at(rest.clock)).still);
+    EXPECT_EQ(rest.game.last_input().press_x, at_.ax);
+    EXPECT_FALSE(rest.game.still()) << "the second press waits";
+    rest.step(at(rest.clock));
+    EXPECT_EQ(rest.game.last_input().press_x, at_.bx);
+    EXPECT_EQ(rest.game.presses_waiting(), 0);
+}
+
 TEST(GameDriver, APressGivenWithTheInputGoesFirstAndTheQueuedOneWaits) {
     resting_game rest;
     rest.game.press(10, 20);

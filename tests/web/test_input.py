@@ -1,12 +1,16 @@
 """Presses as the page takes them: one press for each contact. A tap is one press, and the
 compatibility mouse events a browser may send after it add none; a mouse click is one
-press; the right button presses nothing. The mouse's back and forward buttons over the
-canvas do not leave the page (the game would be lost); beside the canvas they still do."""
+press; the right button presses nothing. Two presses in one animation frame that reach a
+still game (its board at rest, its animation frames stopped) are both acted on, with no
+event after them. The mouse's back and forward buttons over the canvas do not leave the
+page (the game would be lost); beside the canvas they still do."""
 
+import json
 import subprocess
 import time
 
-from web_lib import FIRST_FRAME, Browser, Game, Site, check, game_page, run_test, wait_until
+from web_lib import (BOARD_TILES, FIRST_FRAME, Browser, Game, Site, check, game_page, group_points, groups, run_test,
+                     wait_until)
 
 # The mouse events a browser synthesises after a tap (for pages that know only the mouse),
 # at a place on the page.
@@ -16,6 +20,42 @@ COMPATIBILITY_EVENTS = """((x, y) => {
     canvas.dispatchEvent(new MouseEvent(type, {bubbles: true, cancelable: true, clientX: x, clientY: y, button: 0,
                                                buttons: type === 'mousedown' ? 1 : 0}));
 })(%f, %f)"""
+
+
+# Two presses of the mouse's main button at two places on the page, in one go: one task,
+# so one animation frame.
+TWO_PRESSES = """((a, b) => {
+  const canvas = document.getElementById('canvas');
+  for (const [x, y] of [a, b])
+    canvas.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true, cancelable: true, clientX: x, clientY: y,
+                                                          button: 0, buttons: 1, pointerType: 'mouse',
+                                                          isPrimary: true}));
+})(%s, %s)"""
+STILL_WITHIN = 40  # seconds for a board at rest to go still: the glow the title leaves fades
+BOTH_WITHIN = 3  # seconds for the two presses to be acted on
+
+
+def two_presses_while_still(page, game):
+    """A game under way: once it is still, two presses in one go on two groups in columns
+    of their own; nothing follows them. Both groups must be cleared."""
+    check(wait_until(lambda: game.call("tile_count") == BOARD_TILES, 30, 0.2), "the board did not fill")
+    check(game.wait_settled(), "the board did not settle")
+    check(wait_until(lambda: game.call("still") == 1, STILL_WITHIN, 0.2),
+          "the board is at rest, yet the game is not still %d s later" % STILL_WITHIN)
+    board = groups(game.tiles())
+    columns = [{round(t[0]) for t in group} for group in board]
+    pair = next(((a, b) for a in range(len(board)) for b in range(a + 1, len(board))
+                 if not columns[a] & columns[b]), None)
+    check(pair is not None, "no two groups of the board stand in columns of their own")
+    first, second = (board[i] for i in pair)
+    score = game.call("score")
+    expected = score + group_points(len(first)) + group_points(len(second))
+    page.evaluate(TWO_PRESSES % (json.dumps(game.to_page(*first[0][:2])), json.dumps(game.to_page(*second[0][:2]))))
+    check(wait_until(lambda: game.call("score") == expected, BOTH_WITHIN, 0.05),
+          "two presses in one go on a still game, on groups of %d and %d tiles: the score went from %d to %d, not %d"
+          % (len(first), len(second), score, game.call("score"), expected))
+    print("two presses in one go on a still game, with no event after them: both groups cleared (%d points)"
+          % (expected - score))
 
 
 def press(page, x, y, button):
@@ -46,6 +86,7 @@ def body(args):
         check(game.call("presses") == presses + 2, "the right or the middle button pressed")
         check(page.errors() == [], "the page reported errors: %s" % page.errors())
         print("a tap, then the compatibility mouse events: one press; a click: one; the right and middle buttons: none")
+        two_presses_while_still(page, game)
 
     # Back and forward, from the X server's mouse to a browser in a window, where the
     # browser itself acts on them. The game's page has a page before it and one after it.

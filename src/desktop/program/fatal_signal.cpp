@@ -120,10 +120,13 @@ void on_walk_stuck(int) {
     raise(g_fatal_signal);
 }
 
+void (*g_explained)() = nullptr;
+
 // Runs with the default action already back (SA_RESETHAND) and the signal not blocked
 // (SA_NODEFER), so the raise at the end ends the process at once, as the signal would have.
 void on_fatal_signal(int signal, siginfo_t* info, void* context) {
     const int saved_errno = errno;
+    if (g_explained != nullptr) g_explained();
     signal_source source = signal_source::fault;
     if (info != nullptr && info->si_code <= 0)
         source = info->si_pid == getpid() ? signal_source::self_raised : signal_source::sent;
@@ -161,7 +164,8 @@ void on_fatal_signal(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
-void report_fatal_signals() {
+void report_fatal_signals(void (*explained)()) {
+    g_explained = explained;
     stack_t current{};
     if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
         stack_t ours{};

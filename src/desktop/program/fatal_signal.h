@@ -9,6 +9,10 @@
 
 namespace nedor {
 
-void report_fatal_signals();
+// `explained`, when given, is asked first at every fatal signal: a fault that another
+// cause explains better (the OpenGL driver reading the reply of a display that has just
+// gone away) may end the process there with that cause's own line. It must be safe in a
+// signal handler, and it returns when it does not explain the signal.
+void report_fatal_signals(void (*explained)() = nullptr);
 
 }  // namespace nedor

@@ -11,6 +11,7 @@
 #include "desktop/opengl/gl_presenter.h"
 #include "desktop/opengl/gl_setup.h"
 #include "desktop/program/fatal_signal.h"
+#include "desktop/program/standard_streams.h"
 #include "desktop/program/start_watch.h"
 #include "desktop/window/window.h"
 
@@ -30,10 +31,18 @@ std::uint32_t clock_ms() {
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
+// The window's presses, handed to the driver in the order they were made; how many it took.
+int hand_presses(game_window& window, game_driver& game) {
+    int given = 0;
+    for (scene_press p; window.take_press(p);) given += game.press(p.x, p.y) ? 1 : 0;
+    return given;
+}
+
 }  // namespace
 
 int run_program(frame_watcher* watcher, int light_sides) {
-    report_fatal_signals();
+    keep_standard_streams();
+    report_fatal_signals(end_if_display_gone);
     keep_freed_memory();
 
     start_watch watch;
@@ -58,14 +67,17 @@ int run_program(frame_watcher* watcher, int light_sides) {
     frame_pacer pacer;
 
     for (bool first = true;; first = false) {
-        if (game.still()) {
-            window.wait_events();  // nothing would change until something happens
+        // A still game sleeps until the events bring what a frame must take: a press for
+        // the driver, an Escape press, a close request, a picture to draw again.
+        int presses_given = 0;
+        while (game.still() && !window.has_news()) {
+            window.wait_events();
+            presses_given += hand_presses(window, game);
             pacer.restart();
         }
         const double begin = watcher != nullptr ? monotonic_seconds() : 0;
         window.poll_events();
-        int presses_given = 0;
-        for (scene_press p; window.take_press(p);) presses_given += game.press(p.x, p.y) ? 1 : 0;
+        presses_given += hand_presses(window, game);
         const step_result result = game.step(window.take_input(clock_ms()));
 
         if (window.take_picture_lost()) game.lose_picture();

@@ -5,9 +5,12 @@
 // presents the picture the driver hands out, if any, and only then acts on the exit test,
 // so the frame in which the player asked to leave is still shown, and keeps the pace of
 // 60 frames a second. Nothing is drawn while the window cannot be seen. When the game is
-// still the loop sleeps until the next window event instead of stepping. A game can be
-// recorded from here and played again headless. A start that stops on its way to the
-// first frame ends the program with a line of its own (desktop/program/start_watch.h).
+// still (game_driver::still(): no press waits either) the loop sleeps instead of stepping,
+// until the window's events bring what a frame must take (a press, an Escape press, a close
+// request, a picture to draw again). A game can be recorded from here and played again
+// headless. The program makes sure of its standard streams first
+// (desktop/program/standard_streams.h). A start that stops on its way to the first frame
+// ends the program with a line of its own (desktop/program/start_watch.h).
 #pragma once
 
 #include <cstdint>

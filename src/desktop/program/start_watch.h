@@ -1,13 +1,22 @@
 // The start's watch. The start waits on other programs (the display, the OpenGL driver,
-// the window manager) and any of them may never answer: a driver that waits for a thread
+// the window manager) and some of them may never answer: a driver that waits for a thread
 // it could not make when memory is short, a display that accepts the connection and says
 // nothing. Should the start not reach the end of its first frame within START_SECONDS,
 // the program ends with one line on stderr that names what it was waiting for and exit
-// code 1. Once the first frame is done the watch is over: it never ends a running game.
+// code 1. Once the first frame is done (drawn, or not drawn for a window that cannot be
+// seen) the watch is over: it never ends a running game.
 //
-// The watch is a timer whose signal interrupts the main thread wherever it waits; it
-// makes no thread and allocates nothing once armed, so it works where memory has run
-// out, and the handler only writes a line made beforehand and ends the process.
+// The window manager's placing is no such step: a player may place the window by hand
+// and take all the time they like. Should the watch's time run out there, the line says
+// once that the window manager has not shown the window yet, and the start goes on
+// waiting; the time spent placing does not count, and the steps after it have what was
+// left of START_SECONDS when it began.
+//
+// The watch is a timer whose signal (SIGALRM) interrupts the main thread wherever it
+// waits; it makes no thread and allocates nothing once armed, so it works where memory has
+// run out, and the handler only writes a line made beforehand and ends the process. A
+// SIGALRM that is not the timer's (another program's, an alarm left by the parent) is
+// taken as it would be without the watch: by default it ends the process.
 #pragma once
 
 #include <ctime>
@@ -22,7 +31,7 @@ constexpr unsigned START_SECONDS = 20;
 enum class start_wait {
     display,      // the display to answer the connection
     window,       // the OpenGL driver to make the window and its context
-    placing,      // the window manager to place the window
+    placing,      // the window manager to show and place the window: waited for without end
     graphics,     // the OpenGL driver to set up the shader and the glyph texture
     first_frame,  // the first frame to be drawn and shown
 };
@@ -40,6 +49,7 @@ public:
 private:
     timer_t timer_{};
     bool armed_ = false;
+    timespec left_at_placing_{};  // the watch's time left when the placing began
 };
 
 }  // namespace nedor

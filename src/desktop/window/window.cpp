@@ -18,21 +18,38 @@
 //     until the whole client area is on the work area;
 //   - a window manager that forces a size of another shape: the scene is drawn at the
 //     largest 3 : 4 size inside the window, centred, with bars of the background's colour;
-//   - the display going away: one line of ours on stderr and exit code 1, at once;
+//   - a window manager that does not show the window at once (a player places it by
+//     hand, or the manager never maps it): the start waits for it, asleep (the start's
+//     watch says once when it has waited long), and goes on as soon as it is shown or
+//     minimised;
+//   - the display going away, at any moment from the first connection on: one line of
+//     ours on stderr and exit code 1, at once; where the OpenGL driver faults on the reply
+//     the display never sent, the same line (end_if_display_gone);
+//   - a display that refuses the game (a wrong X authority): one line with the display's
+//     own reason, said once;
+//   - another program destroying the window, or any other X error: one line of ours and
+//     exit code 1, never Xlib's report of several lines;
 //   - a window manager that died and left its marker on the root window: the stale marker
 //     is taken off before GLFW starts (GLFW 3.3 would otherwise stop on an assertion);
-//   - no OpenGL 2.0 context to be had: one line with GLFW's own description of why.
+//   - no OpenGL 2.0 context to be had: one line saying what the display offers where it
+//     offers an older OpenGL, else with GLFW's own description of why.
 #include "desktop/window/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
 #include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +57,7 @@
 #include <thread>
 
 #include "desktop/helpers/frame_pacer.h"
+#include "desktop/window/destroy_watch.h"
 #include "values/constants.h"
 
 namespace nedor {
@@ -121,13 +139,130 @@ bool display_variable_empty(const char* name) {
     return value == nullptr || *value == '\0';
 }
 
+// Where the lines go: stderr, or while file 2 is lent to hear a display's refusal, stderr
+// as it was.
+volatile sig_atomic_t g_line_fd = STDERR_FILENO;
+
+void write_line(const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(g_line_fd, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a stderr that is closed or broken: the line is lost
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
 // Xlib calls this when the connection to the display breaks (the server went away). It
 // may not return; the game has nothing to save.
 int on_display_lost(Display*) {
     static const char line[] = "nedor: the display went away (the X server closed the connection)\n";
-    const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
-    (void)written;
+    write_line(line, sizeof line - 1);
     _exit(1);
+}
+
+constexpr char WINDOW_DESTROYED_LINE[] = "nedor: the game's window was destroyed by another program\n";
+
+// The display has said that another program destroyed the window: the game ends, as it
+// does when a request of its own finds the window gone (on_x_error).
+void end_if_window_destroyed() {
+    if (!window_destroyed()) return;
+    write_line(WINDOW_DESTROYED_LINE, sizeof WINDOW_DESTROYED_LINE - 1);
+    _exit(1);
+}
+
+// The connection the game draws through, for end_if_display_gone; -1 before there is one.
+volatile sig_atomic_t g_display_fd = -1;
+
+// The game's window and the GLX drawable GLFW made for it, and the first error number of
+// the GLX extension: an error about one of them that says it does not exist means that
+// another program destroyed the window.
+Window g_window = None;
+GLXWindow g_glx_window = None;
+int g_glx_error_base = -1;
+constexpr int GLX_ERRORS = 16;  // the GLX extension's error numbers, from its base
+
+bool names_a_missing_window(const XErrorEvent& e) {
+    if (e.resourceid == None || (e.resourceid != g_window && e.resourceid != g_glx_window)) return false;
+    return e.error_code == BadWindow || e.error_code == BadDrawable ||
+           (g_glx_error_base >= 0 && e.error_code >= g_glx_error_base && e.error_code < g_glx_error_base + GLX_ERRORS);
+}
+
+// Every X error the game meets once its window exists ends the game with one line of ours
+// (Xlib's own handler would print several and exit): the display refused something the game
+// needs, and nothing the game could do next would be sound. The handler asks the display
+// nothing (it may not); the names come from Xlib's tables.
+int on_x_error(Display* display, XErrorEvent* e) {
+    char line[512];
+    int length = 0;
+    if (names_a_missing_window(*e)) {
+        length = std::snprintf(line, sizeof line, "%s", WINDOW_DESTROYED_LINE);
+    } else {
+        char what[200] = "";
+        XGetErrorText(display, e->error_code, what, sizeof what);
+        char request[100] = "";
+        if (e->request_code < 128) {  // a core request: Xlib knows its name
+            char number[8];
+            std::snprintf(number, sizeof number, "%d", e->request_code);
+            XGetErrorDatabaseText(display, "XRequest", number, "", request, sizeof request);
+        }
+        if (request[0] == '\0') std::snprintf(request, sizeof request, "%d.%d", e->request_code, e->minor_code);
+        length = std::snprintf(line, sizeof line, "nedor: the display refused a request of the game: %s (request %s)\n",
+                               what, request);
+    }
+    if (length > 0) write_line(line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+    _exit(1);
+}
+
+// The display's reason for refusing a connection, as the one line of ours; a refusal of
+// the X authority (the display's key, read from XAUTHORITY or ~/.Xauthority) says so.
+std::string refused_line(const std::string& reason) {
+    std::string lower = reason;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool authority = lower.find("author") != std::string::npos || lower.find("cookie") != std::string::npos ||
+                           lower.find("key") != std::string::npos ||
+                           lower.find("protocol specified") != std::string::npos;
+    const std::string display = XDisplayName(nullptr);
+    if (authority)
+        return "cannot open a window: the display " + display + " refused the game's X authority (\"" + reason +
+               "\"): the authority is read from XAUTHORITY, or from ~/.Xauthority where that is not set";
+    return "cannot open a window: the display " + display + " refused the connection (\"" + reason + "\")";
+}
+
+// Opens the display DISPLAY names. A display that refuses the connection says why, and
+// the reason is written on stderr as it comes (by the X library, for every connection
+// tried): here file 2 is a pipe meanwhile, and the reason is kept in `refusal`, on one
+// line, for the game's own line instead. (The start's watch writes to stderr as it was.)
+Display* open_display(std::string& refusal) {
+    refusal.clear();
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return XOpenDisplay(nullptr);
+    std::fflush(stderr);
+    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved >= 0) g_line_fd = saved;  // a display lost meanwhile is said on stderr all the same
+    const bool caught = saved >= 0 && dup2(channel[1], STDERR_FILENO) == STDERR_FILENO;
+    Display* display = XOpenDisplay(nullptr);
+    if (caught) dup2(saved, STDERR_FILENO);
+    g_line_fd = STDERR_FILENO;
+    if (saved >= 0) close(saved);
+    close(channel[1]);
+    char text[512];
+    ssize_t got = 0;
+    do got = read(channel[0], text, sizeof text - 1);
+    while (got < 0 && errno == EINTR);
+    close(channel[0]);
+    std::string line;
+    for (ssize_t i = 0; i < got; ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ') line += "; ";
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
+    refusal = line;
+    return display;
 }
 
 // Errors on our own little connection below (a window that no longer exists) are
@@ -142,9 +277,7 @@ int note_x_error(Display*, XErrorEvent*) {
 // of its own. When the manager dies the window goes but the mark may stay; GLFW 3.3 then
 // fails an assertion while it looks at the window. A mark that names no window is stale
 // and is taken off the root (a new manager sets its own).
-void forget_stale_window_manager() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return;  // glfwInit says what is wrong
+void forget_stale_window_manager(Display* display) {
     const Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check != None) {
@@ -166,7 +299,6 @@ void forget_stale_window_manager() {
         }
         if (data != nullptr) XFree(data);
     }
-    XCloseDisplay(display);
 }
 
 // The frame a reparenting window manager put around the window, measured from the window
@@ -223,7 +355,41 @@ template <class Done> bool wait_for(Done done, double seconds) {
     }
 }
 
+// What OpenGL the display offers, from a hidden window with the context the driver gives
+// when nothing is asked of it ("1.4 Mesa 22.3.6 (llvmpipe …)"), and its major version;
+// 0 when not even that can be had.
+int offered_gl(std::string& offered) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* probe = glfwCreateWindow(64, 64, "", nullptr, nullptr);
+    if (probe == nullptr) return 0;
+    glfwMakeContextCurrent(probe);
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    int major = 0;
+    if (version != nullptr && std::sscanf(version, "%d", &major) == 1) {
+        offered = version;
+        if (renderer != nullptr) offered += std::string(" (") + renderer + ")";
+    }
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    return major;
+}
+
 }  // namespace
+
+void end_if_display_gone() {
+    const int fd = g_display_fd;
+    if (fd < 0) return;
+    const int saved_errno = errno;
+    char byte = 0;
+    ssize_t got = 0;
+    do got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    while (got < 0 && errno == EINTR);
+    // End of the stream, or a connection reset: the server has closed it.
+    if (got == 0 || (got < 0 && (errno == ECONNRESET || errno == EPIPE || errno == ENOTCONN))) on_display_lost(nullptr);
+    errno = saved_errno;
+}
 
 game_window::~game_window() {
     if (window_ != nullptr) glfwDestroyWindow(window_);
@@ -233,8 +399,22 @@ game_window::~game_window() {
 bool game_window::connect(std::string& error) {
     glfwSetErrorCallback(on_glfw_error);
     last_glfw_error() = {};
-    if (!display_variable_empty("DISPLAY")) forget_stale_window_manager();
+    // Before the first connection: a display lost at any moment is said in the game's line.
     XSetIOErrorHandler(on_display_lost);
+    if (!display_variable_empty("DISPLAY")) {
+        // The game's first connection hears a refusal once, in the game's words; GLFW's
+        // after it would hear it again.
+        std::string refusal;
+        Display* display = open_display(refusal);
+        if (display == nullptr && !refusal.empty()) {
+            error = refused_line(refusal);
+            return false;
+        }
+        if (display != nullptr) {
+            forget_stale_window_manager(display);
+            XCloseDisplay(display);
+        }  // else no display answers there: glfwInit says so
+    }
     if (glfwInit() != GLFW_TRUE) {
         if (display_variable_empty("DISPLAY") && display_variable_empty("WAYLAND_DISPLAY"))
             error = "cannot open a window: no display (DISPLAY is not set)";
@@ -243,6 +423,7 @@ bool game_window::connect(std::string& error) {
         return false;
     }
     glfw_started_ = true;
+    if (Display* display = glfwGetX11Display()) g_display_fd = ConnectionNumber(display);
     return true;
 }
 
@@ -265,12 +446,21 @@ bool game_window::create(const char* caption, std::string& error) {
     glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_REFRESH_RATE, 60);
+    // Shown by place(): GLFW's own showing waits for the window manager without sleeping.
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 
     window_ = glfwCreateWindow(size.width, size.height, caption, nullptr, nullptr);
     if (window_ == nullptr) {
-        // GLFW's own words: the same failure may be a display without OpenGL 2.0 or a
-        // driver that could not be loaded (short of memory), and only they can tell.
-        error = "cannot open a window with an OpenGL 2.0 context: " + last_glfw_error().text;
+        // A display with an older OpenGL says what it offers; else GLFW's own words: the
+        // failure may be a driver that could not be loaded (short of memory), and only they
+        // can tell.
+        const std::string glfw_words = last_glfw_error().text;
+        std::string offered;
+        const int major = offered_gl(offered);
+        if (major > 0 && major < 2)
+            error = "cannot open a window: the game needs OpenGL 2.0 and the display offers OpenGL " + offered;
+        else
+            error = "cannot open a window with an OpenGL 2.0 context: " + glfw_words;
         return false;
     }
 
@@ -288,11 +478,32 @@ bool game_window::create(const char* caption, std::string& error) {
 
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(1);
+
+    // From here every X error ends the game with its own line. GLFW sets its handler only
+    // while it makes a window or a context, and leaves Xlib's own behind it.
+    Display* display = glfwGetX11Display();
+    g_window = glfwGetX11Window(window_);
+    g_glx_window = glfwGetGLXWindow(window_);
+    int error_base = 0, event_base = 0;
+    if (glXQueryExtension(display, &error_base, &event_base) == True) g_glx_error_base = error_base;
+    XSetErrorHandler(on_x_error);
+    watch_for_destruction(display, g_window);
     return true;
 }
 
 void game_window::place() {
-    keep_on_work_area();
+    Display* display = glfwGetX11Display();
+    XMapWindow(display, g_window);
+    XFlush(display);
+    // The window manager shows the window in its own time (a player may place it by hand)
+    // or minimises it; either way it has decided. The events wake the wait, and it looks
+    // again every PLACING_LOOK_SECONDS (a frame mapped around the window says nothing to it).
+    // A close request meanwhile (from a task bar) ends the wait too: the first frame's exit
+    // test ends the game.
+    while (glfwGetWindowAttrib(window_, GLFW_VISIBLE) != GLFW_TRUE && !events_.minimised &&
+           events_.input.close_requests == 0)
+        glfwWaitEventsTimeout(PLACING_LOOK_SECONDS);
+    if (glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE) keep_on_work_area();
     glfwGetWindowSize(window_, &events_.size.width, &events_.size.height);
     read_pointer(window_);
 }
@@ -343,9 +554,19 @@ void game_window::keep_on_work_area() {
     }
 }
 
-void game_window::poll_events() { glfwPollEvents(); }
+void game_window::poll_events() {
+    glfwPollEvents();
+    end_if_window_destroyed();
+}
 
-void game_window::wait_events() { glfwWaitEvents(); }
+void game_window::wait_events() {
+    glfwWaitEvents();
+    end_if_window_destroyed();
+}
+
+bool game_window::has_news() const {
+    return !events_.input.quiet() || events_.picture_lost || !events_.presses.empty();
+}
 
 frame_input game_window::take_input(std::uint32_t clock_ms) {
     frame_input in = events_.input;

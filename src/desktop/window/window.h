@@ -38,9 +38,12 @@ public:
 
     // The window opens in three steps, each of which waits on another program (the
     // program's start watch names the one it stops in): the connection to the display;
-    // the window with `caption` and its OpenGL 2.0 context, made current; the window
-    // placed on the work area by the window manager. The first two give false with a
-    // one-line reason when there is no display or no suitable context.
+    // the window with `caption` and its OpenGL 2.0 context, made current; the window shown
+    // by the window manager (or minimised by it: the manager has decided) and placed on the
+    // work area. The first two give false with a one-line reason: no display, a display
+    // that refuses the game (its X authority named), no OpenGL 2.0 (what the display offers
+    // named), or GLFW's own words. The placing waits as long as the window manager takes
+    // (a player may place the window by hand), asleep until the display says something.
     bool connect(std::string& error);
     bool create(const char* caption, std::string& error);
     void place();
@@ -49,6 +52,11 @@ public:
     void wait_events();   // sleeps until an event arrives, then handles it
     void set_viewport();  // the scene's 3 : 4 place in the framebuffer; any bars cleared
     void flip();          // present the back buffer (vsync where the driver allows)
+
+    // Whether the events have brought something a frame must take besides presses (an
+    // Escape press, a close request, a picture to draw again): a still game sleeps on
+    // until they have.
+    bool has_news() const;
 
     // What the events gathered since the last take, with the clock's reading for the
     // frame; the counts start again from nothing. The presses are taken apart, one at a
@@ -67,6 +75,8 @@ private:
     // how many requests it gets, before the window stays where the manager put it.
     static constexpr double PLACING_SECONDS = 0.5;
     static constexpr int PLACING_ROUNDS = 3;
+    // While the window manager has not shown the window, how often to look whether it has.
+    static constexpr double PLACING_LOOK_SECONDS = 0.5;
 
     void keep_on_work_area();
     pixel_rect client_rect() const;
@@ -75,5 +85,11 @@ private:
     window_events events_;
     bool glfw_started_ = false;
 };
+
+// Safe in a signal handler: when the display the game is connected to has closed the
+// connection, writes the display's line and ends the process with exit code 1; else
+// returns. A fault in the OpenGL driver that reads a reply the display never sent is the
+// display's loss, not the driver's failure (desktop/program/fatal_signal.h).
+void end_if_display_gone();
 
 }  // namespace nedor

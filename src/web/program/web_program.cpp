@@ -107,7 +107,7 @@ void stop_looping() {
 // They start again, unless the game is still or the graphics are lost.
 void loop_if_due() {
     web_game& g = *the_game;
-    if (g.looping || g.graphics_lost || (g.driver.still() && g.driver.presses_waiting() == 0)) return;
+    if (g.looping || g.graphics_lost || g.driver.still()) return;
     g.looping = true;
     g.pacer.restart();
     g.budget.forget();
