@@ -12,7 +12,8 @@
   read the game's files the game plays and the foot line says why it is not kept; where
   the host does not, the line says so;
 - a purge (`Clear-Site-Data: "cache", "storage"` once, on the page's answer) of a kept
-  game: that visit plays, and the next keeps the game again;
+  game: that visit plays and its foot line says the site cleared what was kept, and the
+  next visit keeps the game again;
 - a browser whose settings block site data: the game plays and the foot line says why it
   is not kept."""
 
@@ -21,7 +22,7 @@ import re
 import shutil
 import tempfile
 
-from web_lib import (FIRST_FRAME, OFFLINE_LINE, Browser, Game, Host, Site, check, kept_whole, plays, rebuild,
+from web_lib import (FIRST_FRAME, KEPT, OFFLINE_LINE, Browser, Game, Host, Site, check, kept_whole, plays, rebuild,
                      run_test, wait_until)
 
 STRICT = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
@@ -34,6 +35,8 @@ ELSEWHERE = "games.example"  # mapped to this machine for the browser alone
 KEPT_LINE = "Kept for offline play: nedOr now plays without a network."
 SANDBOXED_LINE = "Not kept for offline play: this page is sandboxed, and a browser keeps nothing for a sandboxed page."
 SETTINGS_LINE = "Not kept for offline play: this browser's settings do not let sites keep data."
+CLEARED_LINE = ("Not kept for offline play: the site has just cleared what this browser kept of it; a later visit "
+                "keeps it again.")
 
 
 def offline_line(page):
@@ -221,8 +224,10 @@ def purged(browser, folder):
           "%s: 20 s after the purging visit began the page says %r" % (where, Game(page).status()))
     plays(page, "%s, the purging visit" % where)
     check(purge["left"] == 0, "%s: the page's answer was never asked for" % where)
+    check(wait_until(lambda: offline_line(page) == CLEARED_LINE and page.evaluate(KEPT) == [], 10, 0.2),
+          "%s: the purging visit's foot line says %r, and the browser keeps %s"
+          % (where, offline_line(page), page.evaluate(KEPT)))
     line = offline_line(page)
-    check("Kept" not in line, "%s: the purging visit's foot line says %r" % (where, line))
     print("%s: the purging visit plays, and its foot line says %r" % (where, line))
     page.call("Page.reload")
     plays(page, "%s, the next visit" % where)

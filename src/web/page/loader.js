@@ -39,8 +39,9 @@
 // page has downloaded from the browser's cache where the browser lets it, so the code
 // comes once. The worker then says whether every file is kept. Where the game cannot be
 // kept (no secure context, a sandboxed page, no workers, the browser's settings, the
-// worker's file missing or wrong, too little storage, an install that failed), the line
-// at the foot says so; beside a start that failed it says nothing. An install that failed
+// worker's file missing or wrong, too little storage, an install that failed, the site's
+// purge of what the browser kept of it), the line at the foot says so; beside a start
+// that failed it says nothing. An install that failed
 // for lack of room is remembered for this version, and not tried again while the browser
 // offers no more room.
 //
@@ -399,6 +400,8 @@ class StartFailure extends Error {
     room: 'Not kept for offline play: too little storage on this device.',
     failed: 'Not kept for offline play: keeping its files failed; a later visit tries again.',
     outside: 'Not kept for offline play at this address: open %s to play offline.',
+    cleared: 'Not kept for offline play: the site has just cleared what this browser kept of it; a later visit ' +
+             'keeps it again.',
     kept: 'Kept for offline play: nedOr now plays without a network.',
   };
 
@@ -496,7 +499,11 @@ class StartFailure extends Error {
       // a site's purge of what browsers keep of it (Clear-Site-Data on the page's answer)
       // meets this page, with the game already playing.
       await startDecided;
-      if (!failed) active.postMessage({ask: 'page'});
+      if (failed) return;
+      navigator.serviceWorker.addEventListener('controllerchange', () => {
+        if (!navigator.serviceWorker.controller) sayOffline(offlineWhy.cleared);
+      });
+      active.postMessage({ask: 'page'});
     } catch (error) {
       console.warn('nedor: ' + error);
       sayOffline(offlineWhy.failed);
