@@ -4,8 +4,8 @@
   the loader a second late, the program and the WebAssembly are asked for meanwhile, so a
   slow link waits for one round of downloads, not two;
 - the code comes once: the worker keeps what the page already downloaded (each of the
-  program, the WebAssembly, the loader and the style answered in full once), and no icon
-  is asked for more than twice;
+  program, the WebAssembly, the loader and the style answered in full once); no icon is
+  answered in full more than once, nor asked for more than twice;
 - the page's own icon (a tab's) is small, 32 pixels;
 - every icon of the site is its source icon optimised without loss: the same picture (every
   pixel's coverage, and its colour wherever it shows) in fewer bytes."""
@@ -77,8 +77,9 @@ def first_visit(args):
             check(full == 1, "%s was answered in full %d times in a first visit: %s" % (path, full, host.answered))
         icons = sorted(set(path for path in host.requests if path.startswith("/icons/")))
         for path in icons:
-            check(host.requests.count(path) <= 2, "%s was asked for %d times in a first visit: %s"
-                  % (path, host.requests.count(path), host.requests))
+            check(host.requests.count(path) <= 2 and host.answered.count((path, 200)) <= 1,
+                  "%s was asked for %d times in a first visit, answered in full %d times: %s"
+                  % (path, host.requests.count(path), host.answered.count((path, 200)), host.answered))
         print("a first visit: the program and the WebAssembly asked for before the loader came; %d requests: %s"
               % (len(host.requests), " ".join(host.requests)))
 

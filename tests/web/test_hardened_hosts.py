@@ -4,8 +4,8 @@
   game needs): the game plays and is kept; a policy that allows no policy of the game's
   gets a line that names Trusted Types, and no foot line;
 - a host (or its optimiser) that delivers the page's scripts otherwise: async or deferred,
-  moved into the head, or run late by a script of its own once the page has loaded, the
-  style a second late: the game plays and is kept;
+  moved into the head (where they run before the body is read), or run late by a script of
+  its own once the page has loaded, the style a second late: the game plays and is kept;
 - plain http with every file but the page cached for a year, then an update: the new page
   plays its own files, with no reload and no line;
 - a sandboxed page (`sandbox allow-scripts`, no origin of its own): where the host lets it
@@ -96,14 +96,14 @@ def add_to_scripts(attribute):
 
 
 def scripts_into_the_head(path, data):
-    """Every script of the page moved to the head's start, async, as some optimisers do."""
+    """Every script of the page moved to the head's start, as some optimisers do: they run
+    before the body is read."""
     if path not in ("/", "/index.html"):
         return data
     scripts = re.findall(rb"<script(?! type=\"application/json\").*?</script>\n?", data, re.S)
     for script in scripts:
         data = data.replace(script, b"")
-    moved = b"".join(script.replace(b"<script", b"<script async", 1) for script in scripts)
-    return data.replace(b"<head>\n", b"<head>\n" + moved, 1)
+    return data.replace(b"<head>\n", b"<head>\n" + b"".join(scripts), 1)
 
 
 # A host's optimiser that runs the page's scripts late: each script element is made inert
@@ -134,7 +134,7 @@ def scripts_delivered_otherwise(browser, folder, root):
     for where, served, rewrite in [
             ("a host that adds async to every script", folder, add_to_scripts(b"async")),
             ("a host that adds defer to every script", folder, add_to_scripts(b"defer")),
-            ("a host that moves every script into the head, async", folder, scripts_into_the_head),
+            ("a host that moves every script into the head", folder, scripts_into_the_head),
             ("a host whose optimiser runs every script once the page has loaded", late, run_late)]:
         where += ", its style a second late"
         plays_kept(browser, served, Host(rewrite=rewrite, delays={"/nedor.css": 1}), where)
