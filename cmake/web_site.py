@@ -19,7 +19,8 @@ the site folder):
                         file.
 
 The loader (loader.js) and the digest function the one-file game and the worker use
-(sha256_hex.js) come from the templates' folder. The page's one inline line gives the
+(sha256_hex.js) come from the templates' folder; the loader and the worker are written
+without their comment lines. The page's one inline line gives the
 folder's address a slash where the address lacks it (a host that serves a folder's page
 without one), before anything of the page is fetched.
 
@@ -118,6 +119,13 @@ FOLDER_BASE = ("<script>if (!/(\\/|\\.[^/]*)$/.test(location.pathname)) { const 
                " base.href = location.pathname + '/'; document.head.appendChild(base); }</script>")
 
 
+def code_only(text):
+    """A script without its comment lines and blank lines: what a browser runs, in fewer
+    bytes (a comment at a line's end stays; no line of these scripts starts inside a
+    string)."""
+    return "".join(line for line in text.splitlines(True) if line.strip() and not line.lstrip().startswith("//"))
+
+
 def script_text(name, data):
     """The text of a file, as it may stand inside a script element of a page."""
     try:
@@ -145,8 +153,8 @@ def main():
     wasm = read(os.path.join(args.site, "nedor.wasm"))
     page_template = read(os.path.join(args.templates, "index.html.in")).decode()
     style_template = read(os.path.join(args.templates, "nedor.css.in")).decode()
-    sha256_hex = script_text("sha256_hex.js", read(os.path.join(args.templates, "sha256_hex.js")))
-    loader_source = script_text("loader.js", read(os.path.join(args.templates, "loader.js")))
+    sha256_hex = code_only(script_text("sha256_hex.js", read(os.path.join(args.templates, "sha256_hex.js"))))
+    loader_source = code_only(script_text("loader.js", read(os.path.join(args.templates, "loader.js"))))
     theme = sky_colour(args.constants)
     icons = icons_in(args.icons)
 
@@ -231,7 +239,7 @@ def main():
         if f.get("whenAsked"):
             entry["whenAsked"] = True
         return entry
-    worker = fill(read(os.path.join(args.templates, "service-worker.js.in")).decode(), {
+    worker = fill(code_only(read(os.path.join(args.templates, "service-worker.js.in")).decode()), {
         "VERSION": "%s-%s" % (args.version, everything[:12]), "SHA256_HEX": sha256_hex,
         "FILES": json.dumps([worker_entry(f) for f in kept], indent=2)})
     missing = [f["name"] for f in kept if f["kind"] == "code" and f["sha256"] not in page]
