@@ -13,8 +13,7 @@
 import os
 import time
 
-from web_lib import (OFFLINE_LINE, Browser, Host, Site, check, kept_whole, plays, png_rgba, run_test, wait_until,
-                     worker_files, SOURCE)
+from web_lib import SOURCE, OFFLINE_LINE, Browser, Host, Site, check, kept_whole, plays, png_rgba, run_test, worker_files
 
 KEPT_LINE = "Kept for offline play: nedOr now plays without a network."
 LATE = 1.0  # seconds the loader takes to come
