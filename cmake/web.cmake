@@ -35,13 +35,29 @@ set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_library})
 set(site_templates ${CMAKE_SOURCE_DIR}/src/web/page/index.html.in ${CMAKE_SOURCE_DIR}/src/web/page/service-worker.js.in
     ${CMAKE_SOURCE_DIR}/src/web/page/manifest.webmanifest.in ${CMAKE_SOURCE_DIR}/src/web/page/loader.js
     ${CMAKE_SOURCE_DIR}/src/web/page/sha256_hex.js ${CMAKE_SOURCE_DIR}/src/web/page/nedor.css.in)
-# The web icons are the files the icon tool drew into assets/icons/web; the site build
-# reads their names, and the sky's colour from the game's constants.
+# The web icons are the files the icon tool drew into assets/icons/web, each optimised
+# without loss by Debian's zopflipng into build-web/icons: the same picture in fewer bytes
+# (it may choose another colour type, and the colour of fully transparent pixels, which
+# shows nowhere). One command an icon, run again only when its icon changes; zopflipng
+# keeps an output it finds already there and smaller, so the old one goes first. The site
+# build reads their names, and the sky's colour from the game's constants.
+find_program(NEDOR_ZOPFLIPNG zopflipng REQUIRED)
 file(GLOB icon_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/web/*.png)
+set(optimised_icons_dir ${CMAKE_BINARY_DIR}/icons)
 set(icon_outputs)
+set(optimised_icons)
 foreach(icon IN LISTS icon_sources)
   get_filename_component(name ${icon} NAME)
   list(APPEND icon_outputs ${NEDOR_SITE}/icons/${name})
+  list(APPEND optimised_icons ${optimised_icons_dir}/${name})
+  add_custom_command(
+    OUTPUT ${optimised_icons_dir}/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${optimised_icons_dir}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${optimised_icons_dir}/${name}
+    COMMAND ${NEDOR_ZOPFLIPNG} -y ${icon} ${optimised_icons_dir}/${name}
+    DEPENDS ${icon}
+    COMMENT "Optimising the web icon ${name}"
+    VERBATIM)
 endforeach()
 set(constants ${CMAKE_SOURCE_DIR}/src/values/constants.h)
 set(NEDOR_SITE_PAGES ${NEDOR_SITE}/index.html ${NEDOR_SITE}/nedor.html ${NEDOR_SITE}/manifest.webmanifest
@@ -49,9 +65,9 @@ set(NEDOR_SITE_PAGES ${NEDOR_SITE}/index.html ${NEDOR_SITE}/nedor.html ${NEDOR_S
 add_custom_command(
   OUTPUT ${NEDOR_SITE_PAGES} ${icon_outputs}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_site.py --site ${NEDOR_SITE}
-          --templates ${CMAKE_SOURCE_DIR}/src/web/page --icons ${CMAKE_SOURCE_DIR}/assets/icons/web
+          --templates ${CMAKE_SOURCE_DIR}/src/web/page --icons ${optimised_icons_dir}
           --constants ${constants} --caption ${NEDOR_CAPTION} --version ${PROJECT_VERSION}
-  DEPENDS nedor ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${site_templates} ${icon_sources} ${constants}
+  DEPENDS nedor ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${site_templates} ${optimised_icons} ${constants}
   COMMENT "Making the site: the page, its style and loader, the one-file game, the manifest and the service worker"
   VERBATIM)
 add_custom_target(nedor_site ALL DEPENDS ${NEDOR_SITE_PAGES} ${icon_outputs})

@@ -4,7 +4,11 @@ the site folder):
   index.html            the page: its style (nedor.css) and its loader (loader.js) are
                         files of the site, and its data names the size and SHA-256 digest
                         of each file of the game's code, so that a strict security policy
-                        that allows the site's own files plays it;
+                        that allows the site's own files plays it. It asks for every file
+                        of the site at an address that carries the file's version (its
+                        digest, in the query: nedor.wasm?v=...), so a host may let browsers
+                        keep them as long as it likes, and it asks for the game's program
+                        and WebAssembly from its start (preloads), beside its loader;
   nedor.css, loader.js  the page's style and loader, of the page's build (each names it);
   nedor.html            the one-file game: the same page with its style, its loader and
                         both files of the game inside it (the WebAssembly in base64), which
@@ -15,7 +19,8 @@ the site folder):
                         file.
 
 The loader (loader.js) and the digest function the one-file game and the worker use
-(sha256_hex.js) come from the templates' folder. The page's one inline line gives the
+(sha256_hex.js) come from the templates' folder; the loader and the worker are written
+without their comment lines. The page's one inline line gives the
 folder's address a slash where the address lacks it (a host that serves a folder's page
 without one), before anything of the page is fetched.
 
@@ -94,15 +99,31 @@ def icons_in(folder):
 
 
 def pin(name, kind, data):
+    """A file of the site: its name, its kind, its size and digest, and the address the page
+    asks for it at (its version in the query)."""
     digest = hashlib.sha256(data)
     return {"name": name, "kind": kind, "size": len(data), "sha256": digest.hexdigest(),
-            "integrity": "sha256-" + base64.b64encode(digest.digest()).decode()}
+            "integrity": "sha256-" + base64.b64encode(digest.digest()).decode(),
+            "path": "%s?v=%s" % (name, digest.hexdigest()[:16])}
+
+
+# The largest icon the worker keeps at the install: the page's own, the touch icon and the
+# manifest's icons a home screen shows (192 pixels). Larger ones (a splash screen's) are
+# kept when the browser asks for them, so that a first visit does not download them.
+KEPT_ICON_SIZE = 192
 
 
 # The page's one inline line: where the address names the folder without its slash
 # (/games/nedor), the page's files are the folder's all the same.
 FOLDER_BASE = ("<script>if (!/(\\/|\\.[^/]*)$/.test(location.pathname)) { const base = document.createElement('base');"
                " base.href = location.pathname + '/'; document.head.appendChild(base); }</script>")
+
+
+def code_only(text):
+    """A script without its comment lines and blank lines: what a browser runs, in fewer
+    bytes (a comment at a line's end stays; no line of these scripts starts inside a
+    string)."""
+    return "".join(line for line in text.splitlines(True) if line.strip() and not line.lstrip().startswith("//"))
 
 
 def script_text(name, data):
@@ -132,8 +153,8 @@ def main():
     wasm = read(os.path.join(args.site, "nedor.wasm"))
     page_template = read(os.path.join(args.templates, "index.html.in")).decode()
     style_template = read(os.path.join(args.templates, "nedor.css.in")).decode()
-    sha256_hex = script_text("sha256_hex.js", read(os.path.join(args.templates, "sha256_hex.js")))
-    loader_source = script_text("loader.js", read(os.path.join(args.templates, "loader.js")))
+    sha256_hex = code_only(script_text("sha256_hex.js", read(os.path.join(args.templates, "sha256_hex.js"))))
+    loader_source = code_only(script_text("loader.js", read(os.path.join(args.templates, "loader.js"))))
     theme = sky_colour(args.constants)
     icons = icons_in(args.icons)
 
@@ -147,7 +168,7 @@ def main():
     files = {"js": pin("nedor.js", "js", program), "wasm": pin("nedor.wasm", "wasm", wasm)}
     own = {"loader": pin("loader.js", "code", loader.encode()), "style": pin("nedor.css", "code", style.encode())}
 
-    def page_of(links, base, style_part, embedded, loader_part, one_file, kept_bytes):
+    def page_of(links, base, preloads, style_part, embedded, loader_part, one_file, kept_bytes):
         data = {"build": build, "oneFile": one_file, "serviceWorker": "" if one_file else "service-worker.js",
                 "keptBytes": kept_bytes, "files": files}
         if not one_file:
@@ -155,8 +176,8 @@ def main():
             # a page only when it names every digest of the code, these two included.
             data["own"] = own
         return fill(page_template, {
-            "CAPTION": args.caption, "THEME_COLOUR": theme, "LINKS": links, "BASE": base, "STYLE": style_part,
-            "EMBEDDED": embedded, "LOADER": loader_part, "PAGE": json.dumps(data)})
+            "CAPTION": args.caption, "THEME_COLOUR": theme, "LINKS": links, "BASE": base, "PRELOADS": preloads,
+            "STYLE": style_part, "EMBEDDED": embedded, "LOADER": loader_part, "PAGE": json.dumps(data)})
 
     # The one-file game: no manifest, worker or icon files, which a page opened from disk
     # cannot have, and its style and scripts inside it (no policy applies on the disk).
@@ -164,12 +185,13 @@ def main():
         '<script type="text/plain" id="nedor-js">%s</script>' % script_text("nedor.js", program),
         '<script type="application/octet-stream" id="nedor-wasm">%s</script>' % base64.b64encode(wasm).decode()])
     write(os.path.join(args.site, "nedor.html"),
-          page_of('<link rel="icon" href="data:,">', "", "<style>\n%s</style>" % style, embedded,
+          page_of('<link rel="icon" href="data:,">', "", "", "<style>\n%s</style>" % style, embedded,
                   "<script>\n%s</script>" % script_text("the loader", loader.encode()), True, 0))
     write(os.path.join(args.site, "nedor.css"), style)
     write(os.path.join(args.site, "loader.js"), loader)
 
-    manifest_icons = [{"src": "icons/" + name, "sizes": "%dx%d" % (size, size), "type": "image/png",
+    icon_files = {name: pin("icons/" + name, "asset", read(os.path.join(args.icons, name))) for name, _, _ in icons}
+    manifest_icons = [{"src": icon_files[name]["path"], "sizes": "%dx%d" % (size, size), "type": "image/png",
                        "purpose": purpose} for name, purpose, size in icons if purpose != "touch"]
     manifest = fill(read(os.path.join(args.templates, "manifest.webmanifest.in")).decode(),
                     {"THEME_COLOUR": theme, "ICONS": json.dumps(manifest_icons, indent=4).replace("\n", "\n  ")})
@@ -180,31 +202,46 @@ def main():
     write(os.path.join(args.site, "manifest.webmanifest"), manifest)
 
     # What the worker keeps: the code checked byte for byte, the page by the code it names,
-    # the assets as the host serves them. The page names the room all of it takes.
+    # the assets as the host serves them (the largest icons once the browser asks for them).
+    # The page names the room all of it takes.
     os.makedirs(os.path.join(args.site, "icons"), exist_ok=True)
+    manifest_file = pin("manifest.webmanifest", "asset", manifest.encode())
     kept = [pin("nedor.js", "code", program), pin("nedor.wasm", "code", wasm), own["loader"], own["style"],
-            pin("manifest.webmanifest", "asset", manifest.encode())]
-    for icon, _, _ in icons:
-        data = read(os.path.join(args.icons, icon))
+            manifest_file]
+    for icon, _, size in icons:
         shutil.copyfile(os.path.join(args.icons, icon), os.path.join(args.site, "icons", icon))
-        kept.append(pin("icons/" + icon, "asset", data))
+        kept.append(dict(icon_files[icon], whenAsked=size > KEPT_ICON_SIZE))
     smallest = min((size, name) for name, purpose, size in icons if purpose == "any")[1]
     touch = next(name for name, purpose, _ in icons if purpose == "touch")
     links = "\n".join([
-        '<link rel="manifest" href="manifest.webmanifest">',
-        '<link rel="icon" href="icons/%s">' % smallest,
-        '<link rel="apple-touch-icon" href="icons/%s">' % touch])
+        '<link rel="manifest" href="%s">' % manifest_file["path"],
+        '<link rel="icon" href="%s">' % icon_files[smallest]["path"],
+        '<link rel="apple-touch-icon" href="%s">' % icon_files[touch]["path"]])
+    # The game's program and WebAssembly, asked for with the page (the loader asks for them
+    # at the same addresses, with the same digests, and gets these answers).
+    preloads = "\n".join([
+        '<link rel="preload" href="%s" as="fetch" crossorigin integrity="%s">' % (files["wasm"]["path"],
+                                                                                 files["wasm"]["integrity"]),
+        '<link rel="preload" href="%s" as="script" crossorigin integrity="%s">' % (files["js"]["path"],
+                                                                                  files["js"]["integrity"])])
     sizes = sum(f["size"] for f in kept)
-    page = page_of(links, FOLDER_BASE, '<link rel="stylesheet" href="nedor.css">', "",
-                   '<script src="loader.js"></script>', False, 2 * (sizes + 64 * 1024))
+    page = page_of(links, FOLDER_BASE, preloads, '<link rel="stylesheet" href="%s">' % own["style"]["path"], "",
+                   '<script src="%s"></script>' % own["loader"]["path"], False, 2 * (sizes + 64 * 1024))
     write(os.path.join(args.site, "index.html"), page)
-    kept.insert(0, pin("index.html", "page", page.encode()))
+    kept.insert(0, dict(pin("index.html", "page", page.encode()), path="index.html"))
 
     everything = hashlib.sha256("".join(f["name"] + f["sha256"] for f in kept).encode()).hexdigest()
-    worker = fill(read(os.path.join(args.templates, "service-worker.js.in")).decode(), {
+
+    def worker_entry(f):
+        entry = {"name": f["name"], "kind": f["kind"], "path": f["path"]}
+        if f["kind"] == "code":
+            entry["sha256"] = f["sha256"]
+        if f.get("whenAsked"):
+            entry["whenAsked"] = True
+        return entry
+    worker = fill(code_only(read(os.path.join(args.templates, "service-worker.js.in")).decode()), {
         "VERSION": "%s-%s" % (args.version, everything[:12]), "SHA256_HEX": sha256_hex,
-        "FILES": json.dumps([{"name": f["name"], "kind": f["kind"], **({"sha256": f["sha256"]} if f["kind"] == "code"
-                                                                      else {})} for f in kept], indent=2)})
+        "FILES": json.dumps([worker_entry(f) for f in kept], indent=2)})
     missing = [f["name"] for f in kept if f["kind"] == "code" and f["sha256"] not in page]
     if missing:
         raise SiteError("the page does not name the digests of %s" % ", ".join(missing))

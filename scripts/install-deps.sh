@@ -30,8 +30,9 @@ play     libxrandr-dev
 
 # the web build: Debian's emscripten (its clang, lld, binaryen, Node.js and the acorn
 # parser its JavaScript optimiser needs) with its prebuilt system libraries; its compiler
-# driver is Python, so this group has python3 (web.sh's server, the web tests' runner)
-web      emscripten
+# driver is Python, so this group has python3 (web.sh's server, the web tests' runner);
+# zopflipng optimises the site's icons without loss
+web      emscripten zopfli
 
 test     libgtest-dev libbenchmark-dev
 # the glyph-strip generator
@@ -46,8 +47,8 @@ test     xvfb xauth xdotool x11-utils x11-apps imagemagick python3
 # a small window manager for the window-event tests
 test     twm
 # the browser tests: headless Chromium with software WebGL 2 (never needed to build or
-# serve the web build)
-test     chromium
+# serve the web build); npm installs the page's audit (Lighthouse, pinned in tests/web/audit)
+test     chromium npm
 
 # the install checks and the Debian package: the menu entry's and the metainfo's
 # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack,
@@ -122,10 +123,14 @@ if [ "$list_only" -eq 1 ]; then
   exit 0
 fi
 
+# A package counts as present when it is installed, or when an installed package provides
+# it (a machine whose Node.js package carries npm itself, and conflicts with Debian's npm).
+provided=" $(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2>/dev/null | sed -n 's/^installed //p' |
+             tr ',' '\n' | sed 's/([^)]*)//; s/ //g' | tr '\n' ' ') "
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$package")
+  [ "$status" = installed ] || [[ "$provided" == *" $package "* ]] || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

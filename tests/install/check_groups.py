@@ -281,7 +281,9 @@ def judge(script, what, groups, used, programs, objects, owners, packages, base,
     listed = {group: group_packages(scripts, group) for group in groups}
     problems = []
     for group, names in listed.items():
-        absent = [name for name in names if name not in packages]
+        # (A name an installed package provides is there: a Node.js package that carries npm.)
+        absent = [name for name in names if name not in packages and
+                  not any(name in p["provides"] for p in packages.values())]
         if absent:
             problems.append("%s: the group %s's packages %s are not installed here" % (script, group, absent))
     brought = closure([name for names in listed.values() for name in names], packages) | base

@@ -13,6 +13,7 @@ Chromium carries.
 
 import base64
 import functools
+import gzip
 import http.server
 import json
 import os
@@ -51,22 +52,33 @@ class Host:
     data)` gives the bytes served for a file (a host that adds a script to every page, or
     recompresses an image; it may change while the site is served); the paths in `cut`
     have their body stop halfway, the connection closed, after a header that promised all
-    of it; the paths in `delays` are answered that many seconds late; `headers` are sent
-    with every answer (a security policy) and `types` give the content type of single
-    paths. `requests` lists every path asked for, in order, and `page_loads` the paths of
-    the page loads among them (a browser's navigations, not a script's or a worker's
-    fetches)."""
+    of it; `compress` gzips every answer but an image for a browser that takes gzip, as
+    most static hosts do; the paths in `delays` are answered that many seconds late; `headers` are sent
+    with every answer (a security policy), or, a function, are what it gives for the
+    answer's path (a host that caches some files and not others); and `types` give the
+    content type of single paths. `requests` lists every path asked for, in order,
+    `answered` each answer's path and status, `timeline` both as they came, each with its
+    time (("asked", path, None, seconds) or ("answered", path, status, seconds)), and
+    `page_loads` the paths of the page loads among the requests (a browser's navigations,
+    not a script's or a worker's fetches)."""
 
-    def __init__(self, redirects=None, rewrite=None, cut=(), aliases=None, delays=None, headers=None, types=None):
+    def __init__(self, redirects=None, rewrite=None, cut=(), aliases=None, delays=None, headers=None, types=None,
+                 compress=False):
+        self.compress = compress
         self.redirects = dict(redirects or {})
         self.aliases = dict(aliases or {})
         self.rewrite = rewrite
         self.cut = set(cut)
         self.delays = dict(delays or {})
-        self.headers = dict(headers or {})
+        self.headers = headers if callable(headers) else dict(headers or {})
         self.types = dict(types or {})
         self.requests = []
+        self.answered = []
+        self.timeline = []
         self.page_loads = []
+
+    def headers_for(self, path):
+        return self.headers(path) if callable(self.headers) else self.headers
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -87,8 +99,14 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         finally:
             self.server.connections.discard(self.connection)
 
+    def send_response(self, code, message=None):
+        path = urllib.parse.urlsplit(self.path).path
+        self.host.answered.append((path, code))
+        self.host.timeline.append(("answered", path, code, time.monotonic()))
+        super().send_response(code, message)
+
     def end_headers(self):
-        for name, value in self.host.headers.items():
+        for name, value in self.host.headers_for(urllib.parse.urlsplit(self.path).path).items():
             self.send_header(name, value)
         super().end_headers()
 
@@ -99,6 +117,7 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         path = urllib.parse.urlsplit(self.path).path
         self.host.requests.append(path)
+        self.host.timeline.append(("asked", path, None, time.monotonic()))
         if self.headers.get("Sec-Fetch-Mode") == "navigate":
             self.host.page_loads.append(path)
         if path in self.host.delays:
@@ -112,7 +131,8 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        if not self.host.rewrite and path not in self.host.cut:
+        packs = self.host.compress and "gzip" in self.headers.get("Accept-Encoding", "") and not path.endswith(".png")
+        if not self.host.rewrite and path not in self.host.cut and not packs:
             return super().do_GET()
         file = self.translate_path(self.path)
         if os.path.isdir(file):
@@ -128,6 +148,9 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             data = self.host.rewrite(path, data)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(file))
+        if packs:
+            data = gzip.compress(data, 9, mtime=0)
+            self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(data)))
         self.send_header("Cache-Control", "no-cache")
         self.end_headers()
@@ -196,15 +219,20 @@ class Site:
 class Browser:
     """Chromium, headless; or, `headed`, in a window filling the X server's screen from its
     top-left corner with no browser controls (kiosk), where input from the X server
-    reaches the browser itself as well as the page."""
+    reaches the browser itself as well as the page. `preferences` are the profile's
+    settings, as a player's browser keeps them (its Preferences file)."""
 
-    def __init__(self, extra_flags=(), headed=False):
+    def __init__(self, extra_flags=(), headed=False, preferences=None):
         flags = FLAGS
         if headed:
             if not os.environ.get("DISPLAY"):
                 raise BrowserError("a browser in a window needs an X server in DISPLAY")
             flags = [f for f in FLAGS if f != "--headless"] + ["--kiosk", "--window-position=0,0"]
         self.profile = tempfile.mkdtemp(prefix="nedor-chromium-")
+        if preferences:
+            os.makedirs(os.path.join(self.profile, "Default"))
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump(preferences, f)
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
 

@@ -11,8 +11,8 @@ if(NOT rc EQUAL 0)
 endif()
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)
-set(expected icons/nedor-192.png icons/nedor-512.png icons/nedor-maskable-192.png icons/nedor-maskable-512.png
-    icons/nedor-touch-180.png index.html loader.js manifest.webmanifest nedor.css nedor.html nedor.js nedor.wasm
+set(expected icons/nedor-192.png icons/nedor-32.png icons/nedor-512.png icons/nedor-maskable-192.png
+    icons/nedor-maskable-512.png icons/nedor-touch-180.png index.html loader.js manifest.webmanifest nedor.css nedor.html nedor.js nedor.wasm
     service-worker.js)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed ${installed}, not ${expected}")
@@ -26,7 +26,8 @@ foreach(name IN LISTS expected)
 endforeach()
 file(READ ${PREFIX}/index.html page)
 if(NOT page MATCHES "\"name\": \"nedor.js\"" OR NOT page MATCHES "\"name\": \"nedor.wasm\""
-   OR NOT page MATCHES "<script src=\"loader.js\">" OR NOT page MATCHES "<link rel=\"stylesheet\" href=\"nedor.css\">")
+   OR NOT page MATCHES "<script src=\"loader.js\\?v=[0-9a-f]+\">"
+   OR NOT page MATCHES "<link rel=\"stylesheet\" href=\"nedor.css\\?v=[0-9a-f]+\">")
   message(FATAL_ERROR "the installed page does not load its loader, its style, nedor.js and nedor.wasm")
 endif()
 message(STATUS "installed the site: ${installed}")

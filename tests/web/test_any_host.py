@@ -112,7 +112,7 @@ def plain_http_elsewhere(browser, folder, root):
     plays(page, where)
     check(page.evaluate("isSecureContext") is False, "%s: the page is a secure context" % where)
     line = offline_line(page)
-    check("not kept for offline play" in line.lower() and "https" in line,
+    check(line == "Not kept for offline play: this site is not served over https.",
           "%s: the offline line is %r, not that plain http cannot keep the game" % (where, line))
     check(page.errors() == [], "%s: the page reported errors: %s" % (where, page.errors()))
     page.close()

@@ -1,7 +1,8 @@
 """The page as an app a player keeps. After one visit the service worker holds every file
 of the game: with the site gone and the network off, a reload shows the title screen and a
 game starts. The manifest parses, the browser finds the page installable, and every icon
-loads at its size. A rebuilt site replaces the kept version, every file together; a site
+loads at its size; the largest icons, which the worker keeps once they are asked for, are
+then kept too, and load offline. A rebuilt site replaces the kept version, every file together; a site
 caught half uploaded (a new program beside the old WebAssembly) is refused whole, and the
 kept version plays on."""
 
@@ -12,7 +13,7 @@ import shutil
 import tempfile
 
 from web_lib import (CONTROLLED, KEPT, KEPT_FILES, UPDATE, Browser, Site, cache_name, check, rebuild,
-                     run_test, set_offline, starts, wait_until)
+                     run_test, set_offline, starts, wait_until, worker_files)
 
 
 def sha256(path):
@@ -69,9 +70,13 @@ def body(args):
             check(wait_until(lambda: page.evaluate(KEPT) == [first], 30, 0.2),
                   "the worker keeps %s, not %s" % (page.evaluate(KEPT), first))
             kept = page.evaluate(KEPT_FILES)
-            for name in ("index.html", "nedor.js", "nedor.wasm", "manifest.webmanifest", "icons/nedor-512.png"):
+            for name in ("index.html", "nedor.js", "nedor.wasm", "manifest.webmanifest", "icons/nedor-192.png"):
                 check(name in kept, "the worker does not keep %s: %s" % (name, kept))
-            manifest_checks(page)
+            manifest_checks(page)  # (every icon asked for)
+            when_asked = worker_files(served, when_asked=True)
+            check(when_asked and wait_until(lambda: set(when_asked) <= set(page.evaluate(KEPT_FILES)), 10, 0.2),
+                  "the icons asked for (%s) are not kept: %s" % (when_asked, page.evaluate(KEPT_FILES)))
+            kept = page.evaluate(KEPT_FILES)
             check(page.errors() == [], "the first visit reported errors: %s" % page.errors())
             print("one visit: the worker keeps %d files in %s" % (len(kept), first))
 
@@ -81,6 +86,9 @@ def body(args):
             page.call("Page.reload")
             starts(page, "offline")
             check(page.errors() == [], "offline the page reported errors: %s" % page.errors())
+            for name in when_asked:
+                size = page.evaluate("fetch(%r).then(r => r.blob()).then(createImageBitmap).then(b => b.width)" % name)
+                check(size == int(name.split("-")[-1].split(".")[0]), "offline the icon %s loads at %s" % (name, size))
             gone = page.evaluate("fetch('not-kept.txt').then(() => 'fetched', () => 'failed')")
             check(gone == "failed", "the network is not off: a file the worker does not keep was %s" % gone)
             seen = len(page.errors())  # the refused fetch just made

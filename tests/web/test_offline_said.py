@@ -2,6 +2,7 @@
 only as the worker promises. Each case a site of its own, in one browser:
 
 - a site as built: once kept, the line says so, once; the next visit says nothing;
+- a browser that offers no service workers: the game plays and the line says so;
 - the worker's file missing, or served as another type than JavaScript: the game plays
   and the line says the site's offline file is missing or wrong;
 - storage too small for the game's files: the line says so, and a later visit downloads
@@ -44,6 +45,25 @@ def kept_once(browser, folder):
     page.close()
     site.__exit__(None, None, None)
     print("%s: said once, %r" % (where, first))
+
+
+NO_WORKERS = "delete Navigator.prototype.serviceWorker"  # as browsers that keep no sites offer none
+
+
+def no_workers(browser, folder):
+    where = "a browser that offers no service workers"
+    site = Site(folder).__enter__()
+    page = browser.open(site.url(""), scripts=[NO_WORKERS])
+    plays(page, where)
+    check(page.evaluate("isSecureContext && !('serviceWorker' in navigator)"),
+          "%s: the page is not a secure context without workers" % where)
+    line = line_of(page)
+    check(line == "Not kept for offline play: this browser does not keep sites for offline use.",
+          "%s: the line says %r" % (where, line))
+    check(page.errors() == [], "%s: the page reported errors: %s" % (where, page.errors()))
+    page.close()
+    site.__exit__(None, None, None)
+    print("%s: plays, and says %r" % (where, line))
 
 
 def worker_file_wrong(browser, folder, root):
@@ -173,6 +193,7 @@ def body(args):
         check(worker_files(folder), "the site's worker keeps no files")
         with Browser() as browser:
             kept_once(browser, folder)
+            no_workers(browser, folder)
             worker_file_wrong(browser, folder, root)
             too_little_room(browser, folder)
             page_naming_some_code(browser, folder)

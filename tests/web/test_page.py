@@ -1,8 +1,35 @@
 """The page: it loads with no error, shows the title screen under the window's caption,
 hides its loading line once the game runs, and lays the canvas out at the largest 3:4
-size the browser window holds, with a backing store at the device pixel ratio."""
+size the browser window holds, with a backing store at the device pixel ratio. A player's
+page keeps no record of the game, whatever its address says; only the tests' switch,
+set before the page loads, turns the record on."""
 
-from web_lib import CAPTION, Game, check, game_page, run_test
+from web_lib import CAPTION, RECORDING, Game, Site, Browser, check, game_page, run_test, wait_until
+
+RECORD = "UTF8ToString(Module._nedor_record())"
+
+
+def never_records(args):
+    """A game played on a player's page (addresses that ask for a record among them)
+    leaves its record empty; the tests' switch, beside it, fills it."""
+    with Site(args.site) as site, Browser() as browser:
+        for query, scripts, recording in [("", (), False), ("?record", (), False), ("#record", (), False),
+                                          ("?nedorTestRecord=true", (), False), ("", (RECORDING,), True)]:
+            where = "a page at index.html%s%s" % (query, ", the tests' switch set" if scripts else "")
+            page = browser.open(site.url("index.html" + query), scripts=scripts)
+            game = Game(page)
+            check(page.wait_for("typeof Module === 'object' && Module.calledRun === true && "
+                                "Module._nedor_frames_drawn() > 0", 60), "%s: the game drew no frame" % where)
+            game.click_scene(300, 400)  # a press: the game starts filling the board
+            check(wait_until(lambda: game.call("tile_count") > 0, 10, 0.1), "%s: the click started no game" % where)
+            game.wait_steps(60)
+            steps = len(page.evaluate(RECORD).splitlines()) - 1  # after the record's first line
+            if recording:
+                check(steps >= 60, "%s: the record holds %d steps" % (where, steps))
+            else:
+                check(steps == 0, "%s: a player's page recorded %d steps" % (where, steps))
+            page.close()
+            print("%s: the record holds %d steps" % (where, steps))
 
 
 def body(args):
@@ -42,6 +69,8 @@ def body(args):
                   "at pixel ratio %s the backing store is %s, not %d x %d" % (ratio, backing, cw * ratio, ch * ratio))
             check(page.errors() == [], "the page reported errors: %s" % page.errors())
             print("%d x %d at ratio %s: canvas %.0f x %.0f, backing %d x %d" % (w, h, ratio, width, height, *backing))
+
+    never_records(args)
 
 
 if __name__ == "__main__":

@@ -1,17 +1,21 @@
 """Every way the page can fail to start ends, within a few seconds, in one line on the
 page saying why in a player's words, never in "Loading nedOr..." for ever: opened from
 disk, a file missing or cut short on the site, a download cut off on its way, a file of
-another version (larger or smaller), no WebAssembly, no WebGL 2. A file of another size
-or version first gets one reload of the page (the site may have been updated while the
-page loaded), and only then the line. Every line is whole in a window of 200 x 150. A
-site that serves the files with the wrong content types still plays, with no error."""
+another version (larger or smaller), an answer that is not the file (a web page, packed
+bytes without their header, a type the browser refuses to run), no WebAssembly, no WebGL
+(2). A file of another size or version first gets one reload of the page (the site may
+have been updated while the page loaded), and only then the line. Every line is whole in
+a window of 200 x 150, and no foot line stands beside it (the game is not kept where it
+cannot play). A download that stalls says so after 20 s. A site that serves the files
+with the wrong content types still plays, with no error."""
 
+import gzip
 import os
 import shutil
 import tempfile
 import time
 
-from web_lib import FIRST_FRAME, Browser, BrowserError, Game, Host, Site, check, run_test, wait_until
+from web_lib import FIRST_FRAME, OFFLINE_LINE, Browser, BrowserError, Game, Host, Site, check, run_test, wait_until
 
 
 def remove(name):
@@ -66,12 +70,35 @@ def smaller_version(name):
     return change
 
 
+# A network's sign-in page, or a proxy's error page, answered in place of a file.
+SIGN_IN_PAGE = (b"<!doctype html><html><head><title>Sign in</title></head>"
+                b"<body><p>Sign in to use this network.</p></body></html>\n")
+
+
+def answered_with_a_page(path):
+    def page(served, data):
+        return SIGN_IN_PAGE if served == path else data
+    return Host(rewrite=page, types={path: "text/html"})
+
+
+def packed_without_its_header(path):
+    """The file's bytes gzipped, as a host's compression that forgot its header sends them."""
+    def packed(served, data):
+        return gzip.compress(data, mtime=0) if served == path else data
+    return Host(rewrite=packed)
+
+
+def refused_type(path, content_type):
+    return Host(types={path: content_type}, headers={"X-Content-Type-Options": "nosniff"})
+
+
 # A browser without WebAssembly (switched off, as some locked-down browsers do).
 NO_WEBASSEMBLY = "delete globalThis.WebAssembly"
 
-# What is done, how the site differs (None: as built), the browser's flags and the scripts
-# run before the page's own, whether the page is opened from disk, the words the line must
-# hold, and what must be so for the case to show anything.
+# What is done, how the site differs (None: as built; a path: cut off on its way; a Host:
+# what the host does), the browser's flags and the scripts run before the page's own,
+# whether the page is opened from disk, the words the line must hold, and what must be so
+# for the case to show anything.
 CASES = [
     ("opened from disk", None, (), (), True, ["folder on your disk", "nedor.html"], "location.protocol === 'file:'"),
     ("nedor.js missing", remove("nedor.js"), (), (), False, ["nedor.js is missing"], "true"),
@@ -92,8 +119,18 @@ CASES = [
      ["loader.js belongs to another version", "Reload"], "true"),
     ("no WebAssembly", None, (), (NO_WEBASSEMBLY,), False, ["needs WebAssembly"],
      "typeof WebAssembly === 'undefined'"),
+    ("nedor.wasm answered with a web page", answered_with_a_page("/nedor.wasm"), (), (), False,
+     ["answered with a web page in place of its file nedor.wasm", "sign in"], "true"),
+    ("nedor.js answered with a web page", answered_with_a_page("/nedor.js"), (), (), False,
+     ["answered with a web page in place of its file nedor.js"], "true"),
+    ("nedor.wasm packed without its header", packed_without_its_header("/nedor.wasm"), (), (), False,
+     ["nedor.wasm came compressed (gzip)", "Content-Encoding"], "true"),
+    ("nedor.js as text/plain under nosniff", refused_type("/nedor.js", "text/plain"), (), (), False,
+     ['serves its file nedor.js as "text/plain"', "refuses to run", "nosniff", "text/javascript"], "true"),
     ("no WebGL 2", None, ("--disable-webgl2",), (), False, ["needs WebGL 2"],
      "document.createElement('canvas').getContext('webgl2') === null"),
+    ("no WebGL", None, ("--disable-webgl",), (), False, ["needs WebGL 2"],
+     "document.createElement('canvas').getContext('webgl') === null"),
 ]
 
 # The cases whose page gets one reload before its line: a file of another size or digest.
@@ -120,10 +157,10 @@ def failing_case(args, browser, what, change, flags, scripts, from_disk, words, 
     with tempfile.TemporaryDirectory(prefix="nedor-site-") as folder:
         site_folder = os.path.join(folder, "site")
         shutil.copytree(args.site, site_folder)
-        host = Host()
+        host = change if isinstance(change, Host) else Host()
         if isinstance(change, str):
             host.cut.add(change)
-        elif change:
+        elif change and not isinstance(change, Host):
             change(site_folder)
         with Site(site_folder, host=host) as site:
             url = "file://" + os.path.join(site_folder, "index.html") if from_disk else site.url("index.html")
@@ -146,6 +183,8 @@ def failing_case(args, browser, what, change, flags, scripts, from_disk, words, 
                 loads = host.page_loads.count("/index.html")
                 wanted = 2 if any(what.endswith(r) for r in RELOADED) else 1
                 check(loads == wanted, "%s: the page was loaded %d times, not %d" % (what, loads, wanted))
+            foot = page.evaluate(OFFLINE_LINE)
+            check(foot == "", "%s: beside the line the foot line says %r" % (what, foot))
             page.close()
             print("%s: in %.1f s the page says: %s" % (what, seconds, line))
 
@@ -201,37 +240,61 @@ def reload_each_time(args, browser):
     print("%s: one reload each time, and the game played" % what)
 
 
-def loader_missing(args, browser):
-    """With the loader missing no script of the page runs: the page's style says so itself,
-    after the 20 s the loader would have waited."""
-    what = "loader.js missing"
+SLOW = 20  # seconds of a stalled start before the page says so
+SLOW_LINE = "nedOr is still loading: the connection is slow or has stopped. Reload the page to try again."
+
+
+def twenty_seconds_late(args, browser):
+    """What is said 20 s into a start that does not finish, both cases waited together:
+    with the loader missing no script of the page runs, and the page's style says so
+    itself; with the WebAssembly's download stalled, the loader says the connection is
+    slow or has stopped."""
     with tempfile.TemporaryDirectory(prefix="nedor-site-") as folder:
-        site_folder = os.path.join(folder, "site")
-        shutil.copytree(args.site, site_folder)
-        os.remove(os.path.join(site_folder, "loader.js"))
-        with Site(site_folder) as site:
-            page = browser.open(site.url("index.html"), width=200, height=150)
-            def loaded():
+        no_loader = os.path.join(folder, "no-loader")
+        shutil.copytree(args.site, no_loader)
+        os.remove(os.path.join(no_loader, "loader.js"))
+        with Site(no_loader) as site, Site(args.site, host=Host(delays={"/nedor.wasm": 3 * SLOW})) as stalled:
+            # (The tab opened last is the one shown, where the style's animation runs; the
+            # loader's timer runs in either.)
+            opened = time.monotonic()
+            slow = browser.open(stalled.url("index.html"), width=200, height=150)
+            without = browser.open(site.url("index.html"), width=200, height=150)
+
+            def loaded(page):
                 try:
                     return page.evaluate("document.getElementById('status') !== null"
-                                         " && document.readyState === 'complete'")
+                                         " && document.readyState !== 'loading'")
                 except BrowserError:
                     return False  # still between the blank page and the game's
-            check(wait_until(loaded, 10, 0.05), "%s: the page did not load" % what)
+            for page in (without, slow):
+                check(wait_until(lambda: loaded(page), 10, 0.05), "the page did not load")
             late = ("(() => { const after = getComputedStyle(document.getElementById('status'), '::after');"
                     " return after.visibility === 'visible' ? after.content : ''; })()")
-            check(page.evaluate(late) == "", "%s: the line says the loader did not run at once" % what)
-            line = wait_until(lambda: page.evaluate(late), 25, 0.5)
-            check("its loader did not run" in (line or ""), "%s: after 25 s the page's line adds %r" % (what, line))
-            line_fits(page, what)
-            page.close()
-    print("%s: after 20 s the page says: %s" % (what, line))
+            check(without.evaluate(late) == "", "loader.js missing: the line says the loader did not run at once")
+            check(Game(slow).status() == "Loading nedOr\u2026",
+                  "a stalled download: at once the page says %r" % Game(slow).status())
+
+            line = wait_until(lambda: without.evaluate(late), SLOW + 5, 0.5)
+            check("its loader did not run" in (line or ""),
+                  "loader.js missing: after %d s the page's line adds %r" % (SLOW + 5, line))
+            line_fits(without, "loader.js missing")
+            print("loader.js missing: after %d s the page says: %s" % (SLOW, line))
+
+            said = wait_until(lambda: Game(slow).status() == SLOW_LINE, opened + SLOW + 5 - time.monotonic(), 0.2)
+            check(said, "a stalled download: %.0f s after the page opened it says %r"
+                  % (time.monotonic() - opened, Game(slow).status()))
+            line_fits(slow, "a stalled download")
+            check(("/nedor.wasm", 200) not in stalled.host.answered,
+                  "a stalled download: the WebAssembly was answered meanwhile (%s)" % stalled.host.answered)
+            print("a stalled download: within %d s the page says: %s" % (SLOW + 5, SLOW_LINE))
+            without.close()
+            slow.close()
 
 
 def body(args):
     with Browser() as browser:
         reload_each_time(args, browser)
-        loader_missing(args, browser)
+        twenty_seconds_late(args, browser)
     for flags in sorted({case[2] for case in CASES}):
         with Browser(flags) as browser:
             for case in CASES:

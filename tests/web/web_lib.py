@@ -52,6 +52,7 @@ def arguments():
     parser.add_argument("--site", required=True, help="the built site (build-web/site)")
     parser.add_argument("--pictures", required=True, help="the picture comparison's page (build-web/tests/web/pictures)")
     parser.add_argument("--native-build", required=True, help="the native build (build)")
+    parser.add_argument("--audit-tool", help="the folder the page's audit is installed in (build-web/tests/web/audit)")
     return parser.parse_args()
 
 
@@ -199,9 +200,10 @@ UPDATE = ("navigator.serviceWorker.getRegistration().then(r => new Promise(found
           " setTimeout(() => found('none'), 20000); }))")
 
 
-def worker_files(folder):
-    """The names of the files the worker of the site in `folder` keeps."""
-    return [f["name"] for f in _worker_text(folder, "FILES")]
+def worker_files(folder, when_asked=False):
+    """The names of the files the worker of the site in `folder` keeps up front, or, with
+    `when_asked`, those it keeps once the browser has asked for them (the largest icons)."""
+    return [f["name"] for f in _worker_text(folder, "FILES") if bool(f.get("whenAsked")) == when_asked]
 
 
 def _worker_text(folder, name):
@@ -313,23 +315,27 @@ def starts(page, where):
     game.start_a_game()
 
 
-def png_pixels(data):
-    """(width, height, rgb bytes) of an 8-bit RGB or RGBA PNG such as the browser's
-    screenshots: three bytes a pixel, rows from the top."""
+def _png_decoded(data):
+    """(width, height, colour type, channels, unfiltered pixels, palette, transparency) of
+    an 8-bit non-interlaced PNG."""
     check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
-    at, idat = 8, b""
+    at, idat, palette, transparency = 8, b"", b"", b""
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            check(depth == 8 and colour in (2, 6) and interlace == 0,
+            check(depth == 8 and colour in (0, 2, 3, 4, 6) and interlace == 0,
                   "a PNG of depth %d, colour type %d, interlace %d" % (depth, colour, interlace))
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"tRNS":
+            transparency = body
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
     raw = zlib.decompress(idat)
-    channels = 3 if colour == 2 else 4
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
     stride = width * channels
     rows, previous = [], bytearray(stride)
     for y in range(height):
@@ -354,10 +360,49 @@ def png_pixels(data):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
         rows.append(bytes(line))
         previous = line
-    pixels = b"".join(rows)
+    return width, height, colour, channels, b"".join(rows), palette, transparency
+
+
+def png_pixels(data):
+    """(width, height, rgb bytes) of an 8-bit RGB or RGBA PNG such as the browser's
+    screenshots: three bytes a pixel, rows from the top."""
+    width, height, colour, channels, pixels, _, _ = _png_decoded(data)
+    check(colour in (2, 6), "a PNG of colour type %d, not RGB or RGBA" % colour)
     if channels == 4:
-        pixels = bytes(b for i, b in enumerate(pixels) if i % 4 != 3)
+        rgb = bytearray(width * height * 3)
+        for c in range(3):
+            rgb[c::3] = pixels[c::4]
+        pixels = bytes(rgb)
     return width, height, pixels
+
+
+def png_rgba(data):
+    """(width, height, rgba bytes) of an 8-bit PNG of any colour type (grey, RGB, palette,
+    grey with alpha, RGBA), such as an optimiser makes: four bytes a pixel, rows from the
+    top."""
+    width, height, colour, channels, pixels, palette, transparency = _png_decoded(data)
+    count = width * height
+    rgba = bytearray(b"\xff" * (count * 4))
+    if colour in (0, 4):
+        for c in range(3):
+            rgba[c::4] = pixels[0::channels]
+        if colour == 4:
+            rgba[3::4] = pixels[1::2]
+        elif len(transparency) == 2:
+            rgba[3::4] = bytes(0 if g == transparency[1] and transparency[0] == 0 else 255 for g in pixels)
+    elif colour in (2, 6):
+        for c in range(channels):
+            rgba[c::4] = pixels[c::channels]
+        if colour == 2 and len(transparency) == 6:
+            key = bytes(transparency[1::2])
+            rgba[3::4] = bytes(0 if pixels[i:i + 3] == key else 255 for i in range(0, len(pixels), 3))
+    else:
+        alpha = transparency + b"\xff" * (256 - len(transparency))
+        rgba[0::4] = bytes(palette[3 * i] for i in pixels)
+        rgba[1::4] = bytes(palette[3 * i + 1] for i in pixels)
+        rgba[2::4] = bytes(palette[3 * i + 2] for i in pixels)
+        rgba[3::4] = bytes(alpha[i] for i in pixels)
+    return width, height, bytes(rgba)
 
 
 # How far two pictures of the same frame may differ when two renderers, or one renderer

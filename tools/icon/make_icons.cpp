@@ -105,7 +105,7 @@ struct icon_file {
     float view;
     backdrop under;
 };
-constexpr std::array<icon_file, 12> kIcons = {{
+constexpr std::array<icon_file, 13> kIcons = {{
     // The desktop's hicolor icons.
     {"16x16/org.nedor.Nedor.png", 16, kFilled, backdrop::transparent},
     {"24x24/org.nedor.Nedor.png", 24, kFilled, backdrop::transparent},
@@ -114,7 +114,9 @@ constexpr std::array<icon_file, 12> kIcons = {{
     {"64x64/org.nedor.Nedor.png", 64, kFilled, backdrop::transparent},
     {"128x128/org.nedor.Nedor.png", 128, kFilled, backdrop::transparent},
     {"256x256/org.nedor.Nedor.png", 256, kFilled, backdrop::transparent},
-    // The web app manifest's icons, for any use and maskable, and the page's touch icon.
+    // The page's own icon (a tab's, a bookmark's), the web app manifest's icons, for any
+    // use and maskable, and the page's touch icon.
+    {"web/nedor-32.png", 32, kFilled, backdrop::transparent},
     {"web/nedor-192.png", 192, kFilled, backdrop::transparent},
     {"web/nedor-512.png", 512, kFilled, backdrop::transparent},
     {"web/nedor-maskable-192.png", 192, kSafeZone, backdrop::sky},

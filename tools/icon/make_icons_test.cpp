@@ -47,6 +47,7 @@ constexpr icon_case kIcons[] = {
     {"64x64/org.nedor.Nedor.png", 64, look::transparent, 1},
     {"128x128/org.nedor.Nedor.png", 128, look::transparent, 1},
     {"256x256/org.nedor.Nedor.png", 256, look::transparent, 1},
+    {"web/nedor-32.png", 32, look::transparent, 1},
     {"web/nedor-192.png", 192, look::transparent, 1},
     {"web/nedor-512.png", 512, look::transparent, 1},
     {"web/nedor-maskable-192.png", 192, look::maskable, 0.52f},

@@ -3,8 +3,10 @@
 //
 //   nedor_listen_to_page()     the page's events that reach the game (below);
 //   nedor_show_line(text)      the line in place of the game (the loading line's place),
-//                              or none for "";
-//   nedor_first_frame_shown()  the game is on the canvas: the loading line goes.
+//                              or none for ""; before the first frame, a start that
+//                              failed (the event nedor-start-failed tells the loader);
+//   nedor_first_frame_shown()  the game is on the canvas: the loading line goes (the event
+//                              nedor-first-frame tells the loader).
 //
 // Presses come from Pointer Events: one pointerdown for each contact, whatever a browser
 // synthesises afterwards, so a tap followed by the compatibility mouse press some
@@ -62,11 +64,15 @@ mergeInto(LibraryManager.library, {
     text = UTF8ToString(text);
     line.textContent = text;
     line.style.display = text ? '' : 'none';
+    // A line before the first frame is a start that failed: the loader says nothing of
+    // offline play beside it.
+    if (text && typeof window.nedorFirstFrameMs !== 'number') document.dispatchEvent(new Event('nedor-start-failed'));
   },
 
   nedor_first_frame_shown: function () {
     var line = document.getElementById('status');
     if (line) line.style.display = 'none';
     window.nedorFirstFrameMs = performance.now();  // for the start-up figure
+    document.dispatchEvent(new Event('nedor-first-frame'));
   },
 });
