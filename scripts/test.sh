@@ -3,7 +3,8 @@
 # has cores (nproc):
 #   1. the default build (build/) with the developer tools: the rules, the units and the soak (a
 #      thousand games), then the OpenGL, end-to-end, install and tools' tests (each test
-#      that needs an X server starts its own: tests/own_display.sh);
+#      that needs an X server starts its own: tests/own_display.sh); and the arm64 build
+#      (build-arm64/): its rules, units and records run through qemu;
 #   2. the web build (build-web/): WebAssembly under Node.js held to the native build's
 #      floats, soak games and records, and the page in headless Chromium (label web), a
 #      job for every two cores (a browser with a software renderer keeps two busy); then
@@ -58,6 +59,13 @@ phase "default: rules, units and soak"
 noting ctest --test-dir build -LE 'rules|units|soak' -j"$JOBS" --output-on-failure || failed+=("default build window and tool tests")
 phase "default: OpenGL, end-to-end, install, tools"
 
+# The arm64 build: the rules, the units and the records as a 64-bit Arm machine runs them,
+# from Debian's cross compiler, each test program run through qemu: the same floats there.
+cmake --preset arm64
+cmake --build --preset arm64 -j"$JOBS"
+noting ctest --preset arm64 -j"$JOBS" --no-tests=error || failed+=("arm64 build tests")
+phase "arm64 build, and its rules, units and records through qemu"
+
 # The web build: the same game in WebAssembly, held against the native build above (the
 # same floats, soak games and records under Node.js), and the page in headless Chromium.
 cmake --preset web
@@ -84,7 +92,7 @@ else
     noting ctest --test-dir build-asan -L 'rules|units|sanitized|soak' -j"$JOBS" --output-on-failure || failed+=("sanitizer build tests")
   phase "sanitizer tests"
   python3 tests/install/check_groups.py --tiers --source . --build build --web-build build-web \
-    --asan-build build-asan --program-log "$program_log" || failed+=("the install groups for the tiers")
+    --asan-build build-asan --arm64-build build-arm64 --program-log "$program_log" || failed+=("the install groups for the tiers")
   phase "the install groups against what the tiers used"
 fi
 
