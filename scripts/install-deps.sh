@@ -8,7 +8,7 @@
 #     play     the desktop game: GLFW, GLEW, OpenGL, EGL, X11 and Mesa's drivers
 #     web      the browser build beyond `build`: Debian's emscripten
 #     test     every test tier, the benchmarks and the developer tools (the browser
-#              tests' Chromium too)
+#              tests' Chromium, Firefox and WebKitGTK too)
 #     arm64    the arm64 tier: Debian's cross compiler, the arm64 libraries its tests link
 #              and run with (multiarch: the script adds the arm64 architecture to dpkg's
 #              when this group is asked for and the machine lacks it), and qemu to run them
@@ -51,6 +51,9 @@ test     twm
 # the browser tests: headless Chromium with software WebGL 2 (never needed to build or
 # serve the web build)
 test     chromium
+# the page in the other engines: Firefox, driven over WebDriver BiDi by a WebSocket client,
+# and WebKitGTK's browser through its WebDriver, by Selenium
+test     firefox-esr python3-websocket webkit2gtk-driver python3-selenium
 
 # the arm64 tier (the arm64 preset): the cross compiler, the arm64 libraries through
 # multiarch (each architecture's package beside the machine's own), and qemu's user
