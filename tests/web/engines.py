@@ -97,27 +97,31 @@ class Firefox:
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True,
             env=environment)
         self._stderr = []
+        self._socket = None
+        try:
+            self._connect(websocket)
+        except BaseException:
+            self.close()
+            raise
+
+    def _connect(self, websocket):
         address = None
-        deadline = time.monotonic() + 60
-        for line in self.proc.stderr:
+        for line in self.proc.stderr:  # until Firefox names its address, or ends
             line = line.decode(errors="replace").rstrip()
             self._stderr.append(line)
             found = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
             if found:
                 address = found.group(1)
                 break
-            if time.monotonic() > deadline:
-                break
         if address is None:
-            self.close()
             raise BrowserError("Firefox named no WebDriver BiDi address: %s" % " | ".join(self._stderr[-5:]))
         threading.Thread(target=self._read_stderr, daemon=True).start()
-        # The remote agent refuses a connection that names an origin, as a page's would.
-        self._socket = websocket.create_connection(address + "/session", suppress_origin=True, timeout=None)
         self._next_id = 0
         self._lock = threading.Condition()
         self._answers = {}
         self._closed = False
+        # The remote agent refuses a connection that names an origin, as a page's would.
+        self._socket = websocket.create_connection(address + "/session", suppress_origin=True, timeout=None)
         threading.Thread(target=self._read, daemon=True).start()
         capabilities = self.call("session.new", {"capabilities": {}})["capabilities"]
         self.version = "Firefox %s" % capabilities["browserVersion"]
@@ -169,7 +173,7 @@ class Firefox:
         return page
 
     def close(self):
-        if getattr(self, "_socket", None) is not None:
+        if self._socket is not None:
             try:
                 self.call("browser.close", timeout=10)
             except BrowserError:
@@ -240,15 +244,18 @@ class WebKit:
     def __init__(self):
         if not os.environ.get("DISPLAY"):
             raise BrowserError("WebKitGTK needs an X server in DISPLAY")
-        from selenium import webdriver  # Debian's python3-selenium
+        from selenium.webdriver.remote.webdriver import WebDriver  # Debian's python3-selenium
         from selenium.webdriver.webkitgtk.options import Options
+        from selenium.webdriver.webkitgtk.service import Service
         options = Options()
         options.binary_location = _mini_browser()
         options.add_argument("--automation")
+        self.service = Service(shutil.which("WebKitWebDriver") or "WebKitWebDriver")
+        self.service.start()
         try:
-            self.driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "WebKitWebDriver",
-                                              options=options)
+            self.driver = WebDriver(command_executor=self.service.service_url, options=options)
         except Exception as error:
+            self.service.stop()
             raise BrowserError("WebKitWebDriver did not start a session: %s" % error)
         self.version = "WebKitGTK %s" % self.driver.capabilities.get("browserVersion")
 
@@ -259,7 +266,10 @@ class WebKit:
         return page
 
     def close(self):
-        self.driver.quit()
+        try:
+            self.driver.quit()
+        finally:
+            self.service.stop()
 
     def __enter__(self):
         return self
