@@ -8,13 +8,16 @@
 #     play     the desktop game: GLFW, GLEW, OpenGL, EGL, X11 and Mesa's drivers
 #     web      the browser build beyond `build`: Debian's emscripten
 #     test     every test tier, the benchmarks and the developer tools (the browser
-#              tests' Chromium too)
+#              tests' Chromium, Firefox and WebKitGTK too)
+#     arm64    the arm64 tier: Debian's cross compiler, the arm64 libraries its tests link
+#              and run with (multiarch: the script adds the arm64 architecture to dpkg's
+#              when this group is asked for and the machine lacks it), and qemu to run them
 #     package  the install checks and the Debian package
 #     all      every group (also what no argument means)
 # play.sh asks for `build play`, web.sh for `build web`, test.sh for every group.
 set -euo pipefail
 
-NEDOR_GROUPS=(build play web test package)
+NEDOR_GROUPS=(build play web test arm64 package)
 
 # Every package once, in the group that needs it: a group's name, then its packages;
 # what follows a # is a comment.
@@ -49,6 +52,15 @@ test     twm
 # the browser tests: headless Chromium with software WebGL 2 (never needed to build or
 # serve the web build); npm installs the page's audit (Lighthouse, pinned in tests/web/audit)
 test     chromium npm
+# the page in the other engines: Firefox, driven over WebDriver BiDi by a WebSocket client,
+# and WebKitGTK's browser through its WebDriver, by Selenium
+test     firefox-esr python3-websocket webkit2gtk-driver python3-selenium
+
+# the arm64 tier (the arm64 preset): the cross compiler, the arm64 libraries through
+# multiarch (each architecture's package beside the machine's own), and qemu's user
+# emulation, which runs each arm64 test program on this machine
+arm64    g++-aarch64-linux-gnu libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64
+arm64    qemu-user-static
 
 # the install checks and the Debian package: the menu entry's and the metainfo's
 # validators, the manual page's renderers, dpkg-shlibdeps (dpkg-dev) and file for CPack,
@@ -123,14 +135,23 @@ if [ "$list_only" -eq 1 ]; then
   exit 0
 fi
 
-# A package counts as present when it is installed, or when an installed package provides
-# it (a machine whose Node.js package carries npm itself, and conflicts with Debian's npm).
+# A name with no architecture is the machine's own package (or one for every
+# architecture); with multiarch dpkg lists another architecture's package of that name
+# under it too, which is not the one wanted. A package of the machine's own counts as
+# present too when an installed package provides it (a machine whose Node.js package
+# carries npm itself, and conflicts with Debian's npm).
+native=$(dpkg --print-architecture)
 provided=" $(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2>/dev/null | sed -n 's/^installed //p' |
              tr ',' '\n' | sed 's/([^)]*)//; s/ //g' | tr '\n' ' ') "
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [ "$status" = installed ] || [[ "$provided" == *" $package "* ]] || missing+=("$package")
+  case "$package" in
+    *:*) architectures=${package#*:} ;;
+    *) architectures="$native|all"
+       [[ "$provided" == *" $package "* ]] && continue ;;
+  esac
+  listed=$(dpkg-query -W -f='${Architecture} ${db:Status-Status}\n' "$package" 2>/dev/null || true)
+  grep -qE "^($architectures) installed\$" <<<"$listed" || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -152,6 +173,13 @@ fi
 # refuses every install until its work is finished: finish it first (nothing to do on a
 # sound machine).
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a </dev/null
+# The arm64 group's libraries are another architecture's packages: dpkg must know that
+# architecture before apt's lists are read (a fresh machine knows its own alone).
+foreign=$(dpkg --print-foreign-architectures)
+if [ -n "${wanted[arm64]:-}" ] && [ "$native" != arm64 ] && ! grep -qx arm64 <<<"$foreign"; then
+  echo "install-deps: adding the arm64 architecture to dpkg's, for the arm64 group's libraries"
+  "${as_root[@]}" dpkg --add-architecture arm64
+fi
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
   "${missing[@]}" </dev/null

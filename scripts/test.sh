@@ -3,7 +3,8 @@
 # has cores (nproc):
 #   1. the default build (build/) with the developer tools: the rules, the units and the soak (a
 #      thousand games), then the OpenGL, end-to-end, install and tools' tests (each test
-#      that needs an X server starts its own: tests/own_display.sh);
+#      that needs an X server starts its own: tests/own_display.sh); and the arm64 build
+#      (build-arm64/): its rules, units and records run through qemu;
 #   2. the web build (build-web/): WebAssembly under Node.js held to the native build's
 #      floats, soak games and records, and the page in headless Chromium (label web), a
 #      job for every two cores (a browser with a software renderer keeps two busy); then
@@ -96,6 +97,13 @@ tier "default build window and tool tests" "gl:1 e2e:1 install:1 tools:1 lint:2"
   --test-dir build -LE 'rules|units|soak|records|structure' -j"$JOBS" --output-on-failure
 phase "default: OpenGL, end-to-end, install, tools"
 
+# The arm64 build: the rules, the units and the records as a 64-bit Arm machine runs them,
+# from Debian's cross compiler, each test program run through qemu: the same floats there.
+cmake --preset arm64
+cmake --build --preset arm64 -j"$JOBS"
+tier "arm64 build tests" "rules:1 units:1 records:2" --preset arm64 -j"$JOBS"
+phase "arm64 build, and its rules, units and records through qemu"
+
 # The web build: the same game in WebAssembly, held against the native build above (the
 # same floats, soak games and records under Node.js), and the page in headless Chromium.
 cmake --preset web
@@ -126,7 +134,7 @@ else
   # The rest are the default build's to run: the same code, not under the sanitizers.
   run_nowhere build-asan 'rules|units|records|sanitized|soak|structure|gl|e2e|install|tools|lint'
   python3 tests/install/check_groups.py --tiers --source . --build build --web-build build-web \
-    --asan-build build-asan --program-log "$program_log" || failed+=("the install groups for the tiers")
+    --asan-build build-asan --arm64-build build-arm64 --program-log "$program_log" || failed+=("the install groups for the tiers")
   phase "the install groups against what the tiers used"
 fi
 

@@ -14,15 +14,17 @@ recursively, its Depends and Pre-Depends (install-deps.sh installs no recommends
 of what every Debian system has (its Essential and required packages).
 
 With --tiers, after every tier has run, the same holds for test.sh and the groups it asks
-for: what every target of the default, the sanitizer and the web build used (the tests,
-benchmarks and tools with the game: GoogleTest, the sanitizer runtime, FreeType, ...), the
-programs CTest ran for each test, and what the tiers' own scripts ran and imported as they
-ran (Xvfb, xdotool, xwd, twm, chromium, lintian, python3-debian, ...), as the log of
+for: what every target of the default, the sanitizer, the web and the arm64 build used
+(the tests, benchmarks and tools with the game: GoogleTest, the sanitizer runtime,
+FreeType, the cross compiler, ...), the programs CTest ran for each test (qemu), and what
+the tiers' own scripts ran and imported as they ran (Xvfb, xdotool, xwd, twm, chromium,
+lintian, python3-debian, ...), as the log of
 program_log/ (which test.sh turns on) has them. Files under the temporary folder (a
 staged install, a browser's profile) are the tests' own.
 
     python3 check_groups.py --source DIR --build DIR --web-build DIR [--scripts DIR]
     python3 check_groups.py --tiers --source DIR --build DIR --web-build DIR --asan-build DIR --program-log FILE
+                            [--arm64-build DIR]
 
 The scripts and their groups are read from the source's scripts/, or from --scripts DIR
 (the test of this check hands it scripts with faults planted).
@@ -122,10 +124,25 @@ def used_by(build, target):
 
 # --- Which package installed a file.
 
+NATIVE = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
+
+
+def package_name(name, architecture):
+    """A package as install-deps.sh names it: another architecture's (multiarch) with its
+    architecture, `libpng-dev:arm64`; the machine's own and those for every architecture
+    without."""
+    return name if architecture in ("", "all", NATIVE) else "%s:%s" % (name, architecture)
+
+
 def dpkg_files():
+    """The package that installed each file. A file that packages of two architectures
+    both install (a header beside the arm64 library) is the machine's own package's."""
     owner = {}
+    listings = []
     for listing in glob.glob("/var/lib/dpkg/info/*.list"):
-        package = os.path.basename(listing)[:-len(".list")].split(":")[0]
+        name, _, architecture = os.path.basename(listing)[:-len(".list")].partition(":")
+        listings.append((package_name(name, architecture), listing))
+    for package, listing in sorted(listings, key=lambda p: (":" in p[0], p[0])):
         with open(listing, errors="replace") as f:
             for line in f:
                 owner.setdefault(line.rstrip("\n"), package)
@@ -170,17 +187,23 @@ def owner_of(path, owners):
 # --- What a package brings.
 
 def installed_packages():
-    fields = "${Package}\t${Depends}\t${Pre-Depends}\t${Provides}\t${Essential}\t${Priority}\t${db:Status-Status}\n"
+    fields = ("${Package}\t${Architecture}\t${Depends}\t${Pre-Depends}\t${Provides}\t${Essential}\t${Priority}"
+              "\t${db:Status-Status}\n")
+    listed = [line.split("\t") for line in run("dpkg-query", "-W", "-f", fields).splitlines()]
+    installed = {package_name(fields[0], fields[1]) for fields in listed if fields[-1] == "installed"}
     packages = {}
-    for line in run("dpkg-query", "-W", "-f", fields).splitlines():
-        name, depends, pre_depends, provides, essential, priority, status = line.split("\t")
+    for name, architecture, depends, pre_depends, provides, essential, priority, status in listed:
         if status != "installed":
             continue
-        names = lambda text: [re.split(r"[\s(:]", alternative.strip())[0]
+        # Another architecture's package depends on its own architecture's packages, where
+        # they are of that architecture (not those for every architecture, nor tools).
+        own = lambda name: package_name(name, architecture) if package_name(name, architecture) in installed else name
+        names = lambda text: [own(re.split(r"[\s(:]", alternative.strip())[0])
                               for item in text.split(",") if item.strip()
                               for alternative in item.split("|")]
-        packages[name] = {"depends": names(depends) + names(pre_depends), "provides": names(provides),
-                          "base": essential == "yes" or priority == "required"}
+        packages[package_name(name, architecture)] = {
+            "depends": names(depends) + names(pre_depends), "provides": names(provides),
+            "base": essential == "yes" or priority == "required"}
     return packages
 
 
@@ -206,13 +229,13 @@ def groups_asked(scripts, script):
     """The groups a script asks install-deps.sh for, `all` as the groups it stands for."""
     with open(os.path.join(scripts, script)) as f:
         text = f.read()
-    asked = re.findall(r"^\s*bash scripts/install-deps\.sh((?:\s+[a-z]+)+)\s*$", text, re.M)
+    asked = re.findall(r"^\s*bash scripts/install-deps\.sh((?:\s+[a-z0-9]+)+)\s*$", text, re.M)
     if len(asked) != 1:
         raise CheckFailed("%s asks install-deps.sh for its packages %d times, not once" % (script, len(asked)))
     groups = asked[0].split()
     if "all" in groups:
         with open(os.path.join(scripts, "install-deps.sh")) as f:
-            every = re.search(r"^NEDOR_GROUPS=\(([a-z ]+)\)", f.read(), re.M)
+            every = re.search(r"^NEDOR_GROUPS=\(([a-z0-9 ]+)\)", f.read(), re.M)
         if every is None:
             raise CheckFailed("install-deps.sh names no NEDOR_GROUPS")
         groups = every.group(1).split()
@@ -248,6 +271,8 @@ def used_by_tiers(args):
     scripts ran and imported as they ran (the log that program_log/ writes)."""
     used, programs, objects = set(), set(), 0
     builds = [args.build, args.asan_build, args.web_build, os.path.join(args.web_build, "native-tools")]
+    if args.arm64_build:
+        builds.append(args.arm64_build)
     for build in builds:
         if not os.path.exists(os.path.join(build, "build.ninja")):
             raise CheckFailed("%s holds no Ninja build: build it before the check" % build)
@@ -256,7 +281,7 @@ def used_by_tiers(args):
         programs |= more_programs
         objects += more_objects
     ctest = os.path.join(os.path.dirname(cache_value(args.build, "CMAKE_COMMAND")), "ctest")
-    for build in builds[:3]:
+    for build in builds[:3] + builds[4:]:
         listing = json.loads(run(ctest, "--show-only=json-v1", cwd=build))
         for test in listing.get("tests", []):
             command = test.get("command") or []
@@ -328,6 +353,8 @@ def check(args):
     problems = []
     if args.tiers:
         ours += [os.path.realpath(args.asan_build), os.path.realpath(tempfile.gettempdir())]
+        if args.arm64_build:
+            ours.append(os.path.realpath(args.arm64_build))
         used, programs, objects = used_by_tiers(args)
         problems += judge("test.sh", "the test tiers", groups_asked(scripts, "test.sh"), used, programs, objects,
                           owners, packages, base, ours, scripts)
@@ -359,6 +386,7 @@ def main():
                         help="hold what the test tiers used, once they have run, to the groups test.sh asks for")
     parser.add_argument("--asan-build", help="with --tiers: the sanitizer build")
     parser.add_argument("--program-log", help="with --tiers: what the tiers' scripts ran (program_log/)")
+    parser.add_argument("--arm64-build", help="with --tiers: the arm64 build, its tests run through qemu")
     args = parser.parse_args()
     if args.tiers and not (args.asan_build and args.program_log):
         parser.error("--tiers needs --asan-build and --program-log")

@@ -392,5 +392,10 @@ class Page:
         self.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
         self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
-    def screenshot_png(self):
-        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
+    def screenshot_png(self, clip=None):
+        """The page as shown, or the box `clip` of it (left, top, width, height, CSS pixels)."""
+        params = {"format": "png"}
+        if clip:
+            left, top, width, height = clip
+            params["clip"] = {"x": left, "y": top, "width": width, "height": height, "scale": 1}
+        return base64.b64decode(self.call("Page.captureScreenshot", params)["data"])

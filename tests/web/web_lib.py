@@ -10,7 +10,6 @@ the command line every page test takes.
 """
 
 import argparse
-import base64
 import contextlib
 import json
 import os
@@ -148,10 +147,7 @@ class Game:
 
     def picture(self):
         """The canvas as the page shows it: RGB bytes, rows from the top, CSS pixels."""
-        left, top, width, height = self.canvas_box()
-        shot = self.page.call("Page.captureScreenshot", {
-            "format": "png", "clip": {"x": left, "y": top, "width": width, "height": height, "scale": 1}})
-        return png_pixels(base64.b64decode(shot["data"]))[2]
+        return png_pixels(self.page.screenshot_png(clip=self.canvas_box()))[2]
 
     def wait_settled(self, seconds=20):
         """Until every tile of the board rests where it was a moment before."""
