@@ -1,5 +1,6 @@
 #include "base/decimal_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nedor {
@@ -36,17 +37,16 @@ two_decimals_text::two_decimals_text(float value) {
     const int exponent = static_cast<int>(bits >> 23 & 0xFF);
     const std::uint32_t fraction = bits & 0x7FFFFF;
     if (exponent == 0xFF) {
-        std::memcpy(out, fraction != 0 ? "nan" : "inf", 3);
-        length_ = static_cast<std::size_t>(out + 3 - text_);
+        out = std::copy_n(fraction != 0 ? "nan" : "inf", 3, out);
+        length_ = static_cast<std::size_t>(out - text_);
         return;
     }
     // The magnitude is m * 2^e exactly.
     const std::uint32_t m = exponent != 0 ? fraction | 0x800000 : fraction;
     const int e = exponent != 0 ? exponent - 150 : -149;
     if (e >= 0) {
-        out = whole_digits(m, e, out);
-        std::memcpy(out, ".00", 3);
-        length_ = static_cast<std::size_t>(out + 3 - text_);
+        out = std::copy_n(".00", 3, whole_digits(m, e, out));
+        length_ = static_cast<std::size_t>(out - text_);
         return;
     }
     // m * 100 / 2^k, rounded to the nearest, a tie to even. From k = 33 on it is below

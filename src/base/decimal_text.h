@@ -1,7 +1,7 @@
 // The game's number texts, each laid out in a buffer of its own on the stack, so the
 // score, level and table texts of a frame allocate nothing and no formatted output of the
 // C library is needed (the WebAssembly carries none):
-//   decimal_text       an integer as its decimal digits;
+//   decimal_text       a 32-bit integer, signed or not, as its decimal digits;
 //   hex_text           a 64-bit value as 16 hex digits, lower case, with leading zeros
 //                      (how a state hash is written);
 //   two_decimals_text  a float with two decimals, rounded to the nearest and a tie to
@@ -13,21 +13,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
 namespace nedor {
 
 class decimal_text {
 public:
-    template <typename Integer, typename = std::enable_if_t<std::is_integral_v<Integer>>>
-    explicit decimal_text(Integer value) {
+    explicit decimal_text(int value) {
+        const std::to_chars_result r = std::to_chars(digits_, digits_ + sizeof digits_, value);
+        length_ = static_cast<std::size_t>(r.ptr - digits_);
+    }
+    explicit decimal_text(unsigned value) {
         const std::to_chars_result r = std::to_chars(digits_, digits_ + sizeof digits_, value);
         length_ = static_cast<std::size_t>(r.ptr - digits_);
     }
     std::string_view view() const { return {digits_, length_}; }
 
 private:
-    char digits_[20];  // "-9223372036854775808" is the longest
+    char digits_[12];  // "-2147483648" is the longest, "4294967295" unsigned
     std::size_t length_ = 0;
 };
 
