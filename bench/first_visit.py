@@ -13,9 +13,10 @@ order that turns from round to round.
 For each page and host: the time from the navigation to the first frame on the canvas
 (the game's own mark, window.nedorFirstFrameMs, and the floor's after its clear) and until
 the foot line says the game is kept for offline play; the ratios of those times to the
-floor's first frame; and what the visit asked of the host (its requests and bytes, headers
+floor's first frame in the same round (which met the same load on the machine); and what the visit asked of the host (its requests and bytes, headers
 included, until nothing more was asked for a second and a half), with each path asked for
-more than once. Medians of the rounds.
+more than once. Medians of the rounds (of the ratios, each round's), and the range of the
+times.
 
     python3 bench/first_visit.py SITE [SITE ...] [--rounds N]
 (scripts/perf.sh visit runs it on build-web/site; give the site of another build beside it
@@ -246,19 +247,26 @@ def main():
     print("A first visit on a 1.6 Mbit/s link, 150 ms of latency, the processor slowed %d times; medians of %d "
           "rounds, each visit in a fresh browser:" % (CPU_SLOWDOWN, args.rounds))
     for kind, title in (("gzip", "a host that compresses (gzip -9)"), ("plain", "a host that does not compress")):
-        floor_ms = med(v["first_frame"] for v in visits[("floor", kind)])
         print("## On %s" % title)
-        print("  %-40s %14s %8s %14s %8s %9s %10s" % ("page", "first frame", "/ floor", "kept offline", "/ floor",
-                                                       "requests", "bytes"))
+        print("  %-40s %14s %8s %14s %8s %9s %10s   %s" % ("page", "first frame", "/ floor", "kept offline", "/ floor",
+                                                            "requests", "bytes", "first frame, kept: the rounds' range"))
         for name, _ in pages:
             runs = visits[(name, kind)]
             first = med(v["first_frame"] for v in runs)
             kept = [v["kept"] for v in runs if v["kept"] is not None]
             kept_ms = med(kept) if kept and len(kept) == len(runs) else None
-            print("  %-40s %11.0f ms %8.2f %14s %8s %9d %10d" % (
-                name, first, first / floor_ms, "%11.0f ms" % kept_ms if kept_ms else "-",
-                "%.2f" % (kept_ms / floor_ms) if kept_ms else "-", med(v["requests"] for v in runs),
-                med(v["bytes"] for v in runs)))
+            # Each round's visit against the same round's floor, which met the same load.
+            floors = [v["first_frame"] for v in visits[("floor", kind)]]
+            ratio = med(v["first_frame"] / f for v, f in zip(runs, floors))
+            kept_ratio = med(v["kept"] / f for v, f in zip(runs, floors)) if kept_ms else None
+            firsts = [v["first_frame"] for v in runs]
+            spread = "%.0f to %.0f ms" % (min(firsts), max(firsts))
+            if kept_ms:
+                spread += ", %.0f to %.0f ms" % (min(kept), max(kept))
+            print("  %-40s %11.0f ms %8.2f %14s %8s %9d %10d   %s" % (
+                name, first, ratio, "%11.0f ms" % kept_ms if kept_ms else "-",
+                "%.2f" % kept_ratio if kept_ms else "-", med(v["requests"] for v in runs),
+                med(v["bytes"] for v in runs), spread))
             if name != "floor" and len(kept) != len(runs):
                 print("    the foot line said: %s" % "; ".join(sorted({str(v["foot_line"]) for v in runs})))
             last = runs[-1]["paths"]
