@@ -39,7 +39,8 @@ ALLOCATOR = re.compile(r"^(dl\w+|sbrk|emmalloc\w*|malloc|free|calloc|realloc|mem
                        r"(compute|lower|extend)_\w+_bucket\w*|\w*region\w*|validate_memory_regions)$")
 
 
-def leb(data, at):
+def leb(data, at, signed=False):
+    """The LEB128 number at `at` (unsigned, or signed), and where the next thing starts."""
     value = shift = 0
     while True:
         byte = data[at]
@@ -47,18 +48,7 @@ def leb(data, at):
         value |= (byte & 0x7F) << shift
         shift += 7
         if byte < 0x80:
-            return value, at
-
-
-def sleb(data, at):
-    value = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if byte < 0x80:
-            return (value - (1 << shift) if byte & 0x40 else value), at
+            return (value - (1 << shift) if signed and byte & 0x40 else value), at
 
 
 def name_bytes(data, at):
@@ -129,7 +119,7 @@ def segments(data, body):
                 _, at = leb(data, at)
             if data[at] != 0x41:  # i32.const
                 sys.exit("wasm_makeup: a data segment at an address not given as a number")
-            address, at = sleb(data, at + 1)
+            address, at = leb(data, at + 1, signed=True)
             if data[at] != 0x0B:
                 sys.exit("wasm_makeup: a data segment's address is no plain number")
             at += 1
