@@ -28,8 +28,8 @@ LIGHT_SIDES = {"whole": 0, "cut": 8}
 
 # Keeps the times of the page's animation frames from now on; TAKE hands them over and
 # starts again.
-WATCH = """(() => { window.nedorFrameTimes = []; const each = t => { window.nedorFrameTimes.push(t);
-  requestAnimationFrame(each); }; requestAnimationFrame(each); })()"""
+WATCH = """(() => { window.nedorFrameTimes = []; const ask = window.nedorUntimedFrame || requestAnimationFrame;
+  const each = t => { window.nedorFrameTimes.push(t); ask(each); }; ask(each); })()"""
 TAKE = "(() => { const t = window.nedorFrameTimes; window.nedorFrameTimes = []; return t; })()"
 
 
@@ -37,35 +37,66 @@ def intervals(times):
     return [b - a for a, b in zip(times, times[1:])]
 
 
-def play_once(site, way, rng):
+def script_seconds(page):
+    """The page's main thread's time in scripts so far, the WebAssembly's included."""
+    metrics = {m["name"]: m["value"] for m in page.call("Performance.getMetrics")["metrics"]}
+    return metrics["ScriptDuration"]
+
+
+# Run before the page's own scripts: the page's animation frames' callbacks timed (the
+# game's frame, its steps and its drawing calls; WATCH's own are not); TAKE_WORK hands the
+# times over.
+TIME_CALLBACKS = """(() => { const ask = window.requestAnimationFrame.bind(window); window.nedorFrameWork = [];
+  window.nedorUntimedFrame = ask;
+  window.requestAnimationFrame = cb => ask(t => { const t0 = performance.now(); try { cb(t); }
+  finally { window.nedorFrameWork.push(performance.now() - t0); } }); })()"""
+TAKE_WORK = "(() => { const t = window.nedorFrameWork || []; window.nedorFrameWork = []; return t; })()"
+
+
+def play_once(url, setup, rng, scripts=()):
+    """One game of the page at `url` in a fresh browser, `scripts` run before the page's
+    own and `setup` evaluated once it has drawn its first frame: the times between its
+    animation frames in each phase, the main thread's milliseconds in scripts a second of
+    each phase and the time each animation frame's callbacks took (with TIME_CALLBACKS
+    among the scripts); with the time from the navigation to the first frame."""
     with Browser() as browser:
-        page = browser.open(site.url("index.html"), width=600, height=800)
+        page = browser.open(url, width=600, height=800, scripts=scripts)
+        page.call("Performance.enable")
         if not page.wait_for(FIRST_FRAME, 60):
             raise RuntimeError("the game drew no frame within 60 s: %s" % page.errors())
+        first_frame = page.evaluate("window.nedorFirstFrameMs")
         game = Game(page)
-        page.evaluate("Module._nedor_hold_full_pixels(); Module._nedor_light_sides(%d)" % LIGHT_SIDES[way])
+        page.evaluate(setup)
         page.evaluate(WATCH)
-        times = {}
-        game.click_scene(300, 400)
-        time.sleep(3.0)
-        times["fill"] = intervals(page.evaluate(TAKE))
+        times, script, work = {}, {}, {}
+
+        def phase(name, act, seconds):
+            s0, t0 = script_seconds(page), time.monotonic()
+            page.evaluate(TAKE)
+            page.evaluate(TAKE_WORK)
+            act()
+            time.sleep(seconds)
+            times[name] = intervals(page.evaluate(TAKE))
+            work[name] = page.evaluate(TAKE_WORK)
+            script[name] = 1000 * (script_seconds(page) - s0) / (time.monotonic() - t0)
+
+        phase("fill", lambda: game.click_scene(300, 400), 3.0)
         if not game.wait_settled(60):
             raise RuntimeError("the board did not settle")
         biggest = max(groups(game.tiles()), key=len)
-        page.evaluate(TAKE)
-        game.click_scene(*biggest[0][:2])
-        time.sleep(4.0)
-        times["clear"] = intervals(page.evaluate(TAKE))
+        phase("clear", lambda: game.click_scene(*biggest[0][:2]), 4.0)
         wait_until(lambda: game.wait_settled(5), 60, 0.5)
-        page.evaluate(TAKE)
-        deadline = time.monotonic() + 6.0
-        while time.monotonic() < deadline:
-            linked = [t for t in game.tiles() if t[2] & LINKED]
-            if linked:
-                game.click_scene(*rng.choice(linked)[:2])
-            time.sleep(0.5)
-        times["play"] = intervals(page.evaluate(TAKE))
-        return times
+
+        def play():
+            deadline = time.monotonic() + 6.0
+            while time.monotonic() < deadline:
+                linked = [t for t in game.tiles() if t[2] & LINKED]
+                if linked:
+                    game.click_scene(*rng.choice(linked)[:2])
+                time.sleep(0.5)
+
+        phase("play", play, 0.0)
+        return {"frames": times, "script": script, "work": work, "first_frame": first_frame}
 
 
 def main():
@@ -79,7 +110,8 @@ def main():
         for n in range(runs):
             seed = rng.random()
             for way in (("whole", "cut") if n % 2 == 0 else ("cut", "whole")):
-                played[way].append(play_once(site, way, random.Random(seed)))
+                setup = "Module._nedor_hold_full_pixels(); Module._nedor_light_sides(%d)" % LIGHT_SIDES[way]
+                played[way].append(play_once(site.url("index.html"), setup, random.Random(seed))["frames"])
     print("The real game in headless Chromium, ms between animation frames, medians of %d runs:" % runs)
     print("%-6s %8s %14s %12s %10s %12s %10s %10s %8s" % ("phase", "frames", "whole median", "p95", "cut median",
                                                          "p95", "frames", "cut/whole", "p95"))

@@ -13,6 +13,10 @@ set(NEDOR_SITE ${CMAKE_BINARY_DIR}/site)
 # only, memory that may grow, the page's text read from the program.
 set(NEDOR_WEB_LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+# Flags of the program the site ships, beside those: the smaller of Emscripten's allocators
+# (the game allocates at its start and hardly ever after; bench/web_builds.py played the
+# game with each, side by side, and this one is no slower).
+set(NEDOR_SHIPPED_LINK_OPTIONS ${NEDOR_WEB_LINK_OPTIONS} -sMALLOC=emmalloc)
 # Flags of the programs the tests run under Node.js (the soak's replay, the probes),
 # compiled synchronously: Node.js has a fetch of its own that cannot read files.
 set(NEDOR_NODE_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
@@ -27,8 +31,16 @@ set_target_properties(nedor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NEDOR_SITE})
 # What the program asks of the page (its events, the line, the first frame's notice) as a
 # JavaScript library; the page itself hands the program its WebAssembly.
 set(page_library ${CMAKE_SOURCE_DIR}/src/web/page/page.js)
-target_link_options(nedor PRIVATE ${NEDOR_WEB_LINK_OPTIONS} --js-library ${page_library})
+target_link_options(nedor PRIVATE ${NEDOR_SHIPPED_LINK_OPTIONS} --js-library ${page_library})
 set_property(TARGET nedor APPEND PROPERTY LINK_DEPENDS ${page_library})
+
+# The same link with its functions' names written beside it (makeup/nedor.js.symbols),
+# for bench/wasm_makeup.py: what each piece of the shipped WebAssembly weighs. Built on
+# demand only (scripts/perf.sh wasm).
+add_executable(nedor_wasm_names EXCLUDE_FROM_ALL src/web/program/main.cpp src/web/program/page_hooks.cpp)
+target_link_libraries(nedor_wasm_names PRIVATE nedor_web_program)
+set_target_properties(nedor_wasm_names PROPERTIES OUTPUT_NAME nedor RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/makeup)
+target_link_options(nedor_wasm_names PRIVATE ${NEDOR_SHIPPED_LINK_OPTIONS} --js-library ${page_library} --emit-symbol-map)
 
 # The site around the program. The page's title is the window caption (NEDOR_CAPTION, from
 # the project's version).

@@ -1,8 +1,9 @@
 # What the stack needs in the web build.
 #
-# The embedded assets: the glyph strip and its mipmap levels as raw pixels, decoded at
-# build time by a native program (tools/asset_pixels) with the desktop's own libpng
-# decoding, so the WebAssembly carries no PNG decoder. Sets NEDOR_EMBEDDED_ASSETS.
+# The embedded assets: the glyph strip and its mipmap levels as their coverage, one byte a
+# pixel (base/glyph_coverage.h), decoded at build time by a native program
+# (tools/asset_pixels) with the desktop's own libpng decoding, so the WebAssembly carries
+# no PNG decoder and no white. Sets NEDOR_EMBEDDED_ASSETS.
 #
 # The random source's generator: Debian's header-only PCG (libpcg-cpp-dev), seen through a
 # folder of its own headers, since the system's include folder holds the host's C library.
@@ -25,14 +26,12 @@ ExternalProject_Add(nedor_asset_pixels_native
   INSTALL_COMMAND ""
   BUILD_ALWAYS TRUE
   BUILD_BYPRODUCTS ${native}/nedor_asset_pixels)
-set(NEDOR_EMBEDDED_ASSETS "")
-foreach(name drufe drufe_mipmaps)
-  set(raw ${CMAKE_BINARY_DIR}/generated/${name}.rgba)
-  add_custom_command(
-    OUTPUT ${raw}
-    COMMAND ${native}/nedor_asset_pixels ${CMAKE_SOURCE_DIR}/assets/${name}.png ${raw}
-    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${name}.png nedor_asset_pixels_native
-    COMMENT "Decoding ${name}.png"
-    VERBATIM)
-  list(APPEND NEDOR_EMBEDDED_ASSETS ${raw})
-endforeach()
+set(coverage ${CMAKE_BINARY_DIR}/generated/drufe.coverage)
+add_custom_command(
+  OUTPUT ${coverage}
+  COMMAND ${native}/nedor_asset_pixels ${CMAKE_SOURCE_DIR}/assets/drufe.png ${CMAKE_SOURCE_DIR}/assets/drufe_mipmaps.png
+          ${coverage}
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/drufe.png ${CMAKE_SOURCE_DIR}/assets/drufe_mipmaps.png nedor_asset_pixels_native
+  COMMENT "The glyph strip's coverage from drufe.png and drufe_mipmaps.png"
+  VERBATIM)
+set(NEDOR_EMBEDDED_ASSETS ${coverage})

@@ -14,23 +14,32 @@
 #   bash scripts/perf.sh web       the web build: transfer, start-up, the page's cost,
 #                                  drawing in headless Chromium beside the desktop's, and
 #                                  the real game in the browser, its lights whole and cut
+#   bash scripts/perf.sh visit     a player's first visit on a slow link and processor, on a
+#                                  host that compresses and one that does not, against a
+#                                  floor page: to the first frame and until kept offline,
+#                                  requests and bytes
+#   bash scripts/perf.sh wasm      what the shipped WebAssembly is made of: code and data,
+#                                  what each piece weighs
 # Nothing is installed here: run scripts/test.sh (or install-deps.sh) once first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 what=${1:-all}
 case "$what" in
-  render|frames|startup|play|presenter|web|all) ;;
-  *) echo "perf.sh: unknown measurement '$what' (render, frames, startup, play, presenter, web or all)" >&2; exit 2 ;;
+  render|frames|startup|play|presenter|web|visit|wasm|all) ;;
+  *) echo "perf.sh: unknown measurement '$what' (render, frames, startup, play, presenter, web, visit, wasm or all)" >&2
+     exit 2 ;;
 esac
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j2 --target nedor_render_bench nedor_fragment_bench nedor_alloc_bench nedor_timed \
   nedor_floor_window nedor_presenter_heap nedor_scene_pictures
-if [ "$what" = web ] || [ "$what" = all ]; then
-  cmake --preset web >/dev/null
-  cmake --build --preset web -j2
-fi
+case "$what" in
+  web|visit|wasm|all)
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j2
+    cmake --build --preset web -j2 --target nedor_wasm_names ;;
+esac
 
 if [ -z "${DISPLAY:-}" ]; then
   source scripts/own-xvfb.sh
@@ -52,6 +61,13 @@ if [ "$what" = play ] || [ "$what" = all ]; then
 fi
 if [ "$what" = presenter ] || [ "$what" = all ]; then
   build/bench/nedor_presenter_heap
+fi
+if [ "$what" = wasm ] || [ "$what" = all ]; then
+  python3 bench/wasm_makeup.py build-web/site/nedor.wasm build-web/makeup/nedor.wasm build-web/makeup/nedor.js.symbols \
+    --hooks src/web/program/page_hooks.cpp --asset build-web/generated/drufe.coverage
+fi
+if [ "$what" = visit ] || [ "$what" = all ]; then
+  python3 bench/first_visit.py build-web/site
 fi
 if [ "$what" = web ] || [ "$what" = all ]; then
   python3 bench/web_bench.py build-web/site build-web/tests/web/pictures build 3

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/decimal_text.h"
 #include "game/state_hash.h"
 
 namespace nedor {
@@ -39,16 +40,19 @@ constexpr const char* kEarlierMagic = "nedor-record 1";
 }  // namespace
 
 std::string write_record(const recorded_game& record) {
-    std::string out = std::string(kMagic) + " start " + std::to_string(record.start_clock_ms) + "\n";
-    char line[160];
+    std::string out = std::string(kMagic) + " start ";
+    out += decimal_text(record.start_clock_ms).view();
+    out += '\n';
     for (std::size_t i = 0; i < record.inputs.size(); ++i) {
         const frame_input& in = record.inputs[i];
-        std::snprintf(line, sizeof line, "%" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32,
-                      in.left_presses, in.press_x, in.press_y, in.escape_presses, in.close_requests, in.clock_ms);
-        out += line;
+        for (const std::int32_t n : {in.left_presses, in.press_x, in.press_y, in.escape_presses, in.close_requests}) {
+            out += decimal_text(n).view();
+            out += ' ';
+        }
+        out += decimal_text(in.clock_ms).view();
         if (i < record.hashes.size()) {
-            std::snprintf(line, sizeof line, " %016" PRIx64, record.hashes[i]);
-            out += line;
+            out += ' ';
+            out += hex_text(record.hashes[i]).view();
         }
         out += '\n';
     }

@@ -1,8 +1,13 @@
 // Recorded games play again bit for bit. A soak game's frames (its input as one value a
 // frame, and the hash of the whole state after it) replay on a fresh game with every
 // state equal; a record survives being written as text and read back; one press moved
-// shows in the hashes from its frame on; bad text is refused with a reason.
+// shows in the hashes from its frame on; bad text is refused with a reason; the committed
+// records are written again to the byte.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "game/game_driver.h"
 #include "game/replay.h"
@@ -32,6 +37,46 @@ TEST(Replay, TheRecordSurvivesText) {
     EXPECT_EQ(back.start_clock_ms, record.start_clock_ms);
     EXPECT_EQ(back.inputs, record.inputs);
     EXPECT_EQ(back.hashes, record.hashes);
+}
+
+// The committed records (a desktop game and a page's) read and written again are the same
+// text to the byte: the record is written as it always was.
+TEST(Replay, TheCommittedRecordsAreWrittenAsTheyStand) {
+    for (const char* name : {"desktop_game.txt", "browser_game.txt"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(NEDOR_RECORDS_DIR) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << "cannot read the record";
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        recorded_game record;
+        std::string error;
+        ASSERT_TRUE(read_record(text, record, error)) << error;
+        ASSERT_GT(record.inputs.size(), 500u);
+        EXPECT_TRUE(write_record(record) == text);
+    }
+}
+
+// Each number at the edges of its type, as the record's line has it.
+TEST(Replay, TheRecordWritesEveryNumberWhole) {
+    recorded_game record;
+    record.start_clock_ms = 4294967295u;
+    frame_input in;
+    in.left_presses = 1;
+    in.press_x = -2147483647 - 1;
+    in.press_y = 2147483647;
+    in.escape_presses = 0;
+    in.close_requests = 12;
+    in.clock_ms = 4294967295u;
+    record.inputs = {in, in};
+    record.hashes = {0x00000000000000abull, 0xffffffffffffffffull};
+    EXPECT_EQ(write_record(record),
+              "nedor-record 2 start 4294967295\n"
+              "1 -2147483648 2147483647 0 12 4294967295 00000000000000ab\n"
+              "1 -2147483648 2147483647 0 12 4294967295 ffffffffffffffff\n");
+    record.hashes.clear();
+    EXPECT_EQ(write_record(record),
+              "nedor-record 2 start 4294967295\n"
+              "1 -2147483648 2147483647 0 12 4294967295\n"
+              "1 -2147483648 2147483647 0 12 4294967295\n");
 }
 
 TEST(Replay, APressOneFrameLaterShowsFromThatFrameOn) {

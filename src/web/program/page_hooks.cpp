@@ -2,10 +2,10 @@
 // (Module._nedor_steps() and so on). The game never calls them.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "base/decimal_text.h"
 #include "game/replay.h"
 #include "game/state_hash.h"
 #include "web/program/web_game.h"
@@ -47,10 +47,11 @@ EMSCRIPTEN_KEEPALIVE void nedor_light_sides(int sides) {
 
 // Where the last press went down, "x y" in scene pixels.
 EMSCRIPTEN_KEEPALIVE const char* nedor_press_place() {
-    static char text[32];
-    std::snprintf(text, sizeof text, "%d %d", the_game ? the_game->last_press_x : -1,
-                  the_game ? the_game->last_press_y : -1);
-    return text;
+    static std::string text;
+    text = nedor::decimal_text(the_game ? the_game->last_press_x : -1).view();
+    text += ' ';
+    text += nedor::decimal_text(the_game ? the_game->last_press_y : -1).view();
+    return text.c_str();
 }
 
 // The board's tiles, one a line: centre x and y in scene pixels, the link bits, the colour.
@@ -59,18 +60,22 @@ EMSCRIPTEN_KEEPALIVE const char* nedor_board() {
     text.clear();
     if (the_game == nullptr) return "";
     the_game->driver.state().tile_list.each([](const nedor::tiles& t) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%.2f %.2f %d %d\n", t.pos.x, t.pos.y, t.where, t.typ);
-        text += line;
+        text += nedor::two_decimals_text(t.pos.x).view();
+        text += ' ';
+        text += nedor::two_decimals_text(t.pos.y).view();
+        text += ' ';
+        text += nedor::decimal_text(t.where).view();
+        text += ' ';
+        text += nedor::decimal_text(t.typ).view();
+        text += '\n';
     });
     return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* nedor_state_hash() {
-    static char text[24];
-    std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(the_game ? nedor::state_hash(the_game->driver.state()) : 0));
-    return text;
+    static std::string text;
+    text = nedor::hex_text(the_game ? nedor::state_hash(the_game->driver.state()) : 0).view();
+    return text.c_str();
 }
 
 // The record of the game so far (started with "?record"), as nedor_soak --replay reads it.

@@ -25,11 +25,11 @@
 // line says so.
 #include <GLES3/gl3.h>
 #include <emscripten.h>
+#include <emscripten/console.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,7 +61,7 @@ std::uint32_t clock_now() { return static_cast<std::uint32_t>(static_cast<std::u
 // looks at the console.
 void fail(const std::string& line, const std::string& detail) {
     nedor_show_line(line.c_str());
-    std::fprintf(stderr, "nedor: %s\n", detail.c_str());
+    emscripten_console_error(("nedor: " + detail).c_str());
 }
 
 // The backing store follows the canvas's displayed size, the device pixel ratio and the

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "base/embedded_data.h"
-#include "base/mip_levels.h"
-#include "base/raw_image.h"
+#include "base/glyph_coverage.h"
 #include "draw/glyph_text.h"
 #include "values/constants.h"
 #include "web/webgl/webgl_shaders.h"
@@ -50,25 +49,6 @@ GLuint compile(GLenum kind, const char* source, const char* what, std::string& e
     return shader;
 }
 
-bool built_in_pixels(const char* name, decoded_image& out, std::string& error) {
-    const embedded_file* file = find_embedded(name);
-    if (file == nullptr) {
-        error = std::string("the pixels ") + name + " are not built into the program";
-        return false;
-    }
-    std::string reason;
-    if (!read_raw_image(file->data, file->size, out, reason)) {
-        error = std::string(name) + ": " + reason;
-        return false;
-    }
-    return true;
-}
-
-void upload(int level, const decoded_image& image) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-}
-
 }  // namespace
 
 bool build_webgl_program(const char* fragment, const char* what, unsigned& out, std::string& error) {
@@ -106,27 +86,32 @@ bool setup_webgl(webgl_resources& out, std::string& error) {
     if (!build_webgl_program(WEBGL_TEXT_FRAGMENT_SOURCE, "text", out.text_program, error)) return false;
     glUniform1i(glGetUniformLocation(out.text_program, "glyphs"), 0);
 
-    decoded_image strip, atlas;
-    if (!built_in_pixels("drufe.rgba", strip, error) || !built_in_pixels("drufe_mipmaps.rgba", atlas, error))
+    const embedded_file* file = find_embedded("drufe.coverage");
+    if (file == nullptr) {
+        error = "the glyph strip drufe.coverage is not built into the program";
         return false;
-    if (strip.width != GLYPH_STRIP_WIDTH || strip.height != GLYPH_STRIP_HEIGHT) {
-        error = "the glyph strip is " + std::to_string(strip.width) + " x " + std::to_string(strip.height) +
+    }
+    std::vector<coverage_level> levels;
+    std::string reason;
+    if (!read_glyph_coverage(file->data, file->size, levels, reason)) {
+        error = "the glyph strip drufe.coverage: " + reason;
+        return false;
+    }
+    if (levels[0].width != GLYPH_STRIP_WIDTH || levels[0].height != GLYPH_STRIP_HEIGHT) {
+        error = "the glyph strip is " + std::to_string(levels[0].width) + " x " + std::to_string(levels[0].height) +
                 " pixels, not " + std::to_string(GLYPH_STRIP_WIDTH) + " x " + std::to_string(GLYPH_STRIP_HEIGHT);
         return false;
     }
-    std::vector<decoded_image> levels;
-    std::string reason;
-    if (!split_mip_levels(atlas, strip.width, strip.height, levels, reason)) {
-        error = "the glyph strip's mipmap levels: " + reason;
-        return false;
-    }
+    // The coverage alone, one channel: the text programme takes it as the alpha of a white
+    // texel. Each level goes up from the bytes built in, as they stand.
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    upload(0, strip);
-    for (std::size_t k = 0; k < levels.size(); ++k) upload(static_cast<int>(k + 1), levels[k]);
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), GL_R8, levels[k].width, levels[k].height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, levels[k].alpha);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

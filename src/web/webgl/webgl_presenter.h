@@ -38,8 +38,8 @@ struct webgl_resources {
 // The places of the vertex attributes in every programme.
 enum webgl_attribute : unsigned { kPositionAttribute = 0, kTexCoordAttribute, kColourAttribute, kFalloffAttribute };
 
-// Builds the programmes, the glyph texture (from the pixels built into the program, with
-// their mipmap levels) and the buffers, and sets the state every frame relies on, with a
+// Builds the programmes, the glyph texture (from the coverage built into the program, with
+// its mipmap levels) and the buffers, and sets the state every frame relies on, with a
 // WebGL 2 context current. On failure returns false with one line naming what failed.
 bool setup_webgl(webgl_resources& out, std::string& error);
 

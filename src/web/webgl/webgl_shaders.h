@@ -6,7 +6,9 @@
 //          vertex attribute (the same at a quad's four corners, passed on `flat`, so each
 //          fragment gets that very value), so that quads of any falloff share a draw;
 //   plain  fixed-function vertex colours (the background, the full-window glow);
-//   text   fixed-function texturing with the glyph texture, modulated by the colour.
+//   text   fixed-function texturing with the glyph texture, modulated by the colour; the
+//          texture holds the strip's coverage alone, in its one channel, the alpha of a
+//          white texel.
 // Each does what the desktop's fixed-function stages do around its shader: vertex colours
 // are clamped to [0, 1] before they are interpolated, and a fragment whose alpha is
 // exactly 0 is discarded (the desktop's alpha test, NOTEQUAL 0). The pixel mapping is the
@@ -69,7 +71,7 @@ in vec2 vTexCoord;
 in vec4 vColour;
 out vec4 fragColour;
 void main (void){
- fragColour = vColour * texture(glyphs, vTexCoord);
+ fragColour = vColour * vec4(1.0, 1.0, 1.0, texture(glyphs, vTexCoord).r);
  if(fragColour.a == 0.0) discard;
 }
 )";
