@@ -3,7 +3,9 @@
 Each site is served from a host of its own on 127.0.0.1, twice: by a host that compresses
 what it sends (gzip -9, every file but the PNGs, to a browser that accepts it) and by one
 that does not; and beside them a floor page served the same two ways: one WebGL 2 canvas
-cleared once (a page and its script). Each visit is a first visit in a fresh headless
+cleared once (a page and its script). Both hosts answer as static hosts do: every file to be
+asked again before a browser uses what it kept (Cache-Control: no-cache), with an ETag that
+names its bytes, so a browser that has them is answered 304 and sent nothing again. Each visit is a first visit in a fresh headless
 Chromium (nothing kept), on Chromium's DevTools' emulation of a slow mobile link and
 processor, the page and its service worker alike: 1.6 Mbit/s down, 750 kbit/s up, 150 ms
 of latency (Network.emulateNetworkConditions) and the processor slowed four times
@@ -24,6 +26,7 @@ to compare the two.)"""
 
 import argparse
 import gzip
+import hashlib
 import http.server
 import os
 import statistics
@@ -110,6 +113,7 @@ class Host:
                 body = f.read()
             kind = TYPES.get(os.path.splitext(file)[1], "application/octet-stream")
             headers += [("Content-Type", kind), ("Cache-Control", "no-cache")]
+            packed = False
             if self.compress and kind != "image/png":
                 headers.append(("Vary", "Accept-Encoding"))
                 if "gzip" in handler.headers.get("Accept-Encoding", ""):
@@ -117,8 +121,16 @@ class Host:
                         self.packed[file] = gzip.compress(body, 9)
                     body = self.packed[file]
                     headers.append(("Content-Encoding", "gzip"))
+                    packed = True
+            # As static hosts do: each answer names its bytes (ETag), and a browser that
+            # has them, asking again with that name, is told so (304) instead of sent them.
+            tag = '"%s%s"' % (hashlib.sha256(body).hexdigest()[:16], "-gzip" if packed else "")
+            headers.append(("ETag", tag))
+            if tag in [name.strip() for name in handler.headers.get("If-None-Match", "").split(",")]:
+                status, body = 304, b""
         handler.send_response(status)
-        for name, value in headers + [("Content-Length", str(len(body)))]:
+        length = [] if status == 304 else [("Content-Length", str(len(body)))]
+        for name, value in headers + length:
             handler.send_header(name, value)
         head = sum(len(line) for line in handler._headers_buffer) + 2
         handler.end_headers()
