@@ -195,7 +195,7 @@ def slow_first_visit(browser, folder):
     time.sleep(2)
     site.go_away()
     fetched = host.requests.count("/nedor.wasm"), host.requests.count("/nedor.js")
-    check(fetched == (1, 1), "%s: nedor.wasm and nedor.js came %s times, not once each" % (where, fetched))
+    check(fetched == (1, 1), "%s: nedor.wasm and nedor.js were asked for %s times, not once each" % (where, fetched))
     set_offline(page, True)
     page.call("Page.reload")
     plays(page, "%s, the next visit offline" % where)
