@@ -45,10 +45,11 @@ public:
     bool create(const char* caption, std::string& error);
     void place();
 
-    void poll_events();   // handles the events that have arrived
-    void wait_events();   // sleeps until an event arrives, then handles it
-    void set_viewport();  // the scene's 3 : 4 place in the framebuffer; any bars cleared
-    void flip();          // present the back buffer (vsync where the driver allows)
+    void poll_events();  // handles the events that have arrived
+    void wait_events();  // sleeps until an event arrives, then handles it
+    void flip();         // present the back buffer (vsync where the driver allows)
+    // The framebuffer's size in pixels; the scene takes its largest 3 : 4 place in it.
+    window_size framebuffer_size() const;
 
     // What the events gathered since the last take, with the clock's reading for the
     // frame; the counts start again from nothing. The presses are taken apart, one at a
