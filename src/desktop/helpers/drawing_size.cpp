@@ -10,7 +10,7 @@ namespace {
 // The scene's shape in whole pixels: 3 x 4.
 constexpr long kStepWidth = 3, kStepHeight = 4;
 
-// The most steps of 3 x 4 whose pixels stay within `pixels`.
+// The most steps of 3 x 4 whose pixels stay within `pixels` (no more than a window's).
 long steps_within(long pixels) {
     long steps = static_cast<long>(std::sqrt(static_cast<double>(pixels) / (kStepWidth * kStepHeight)));
     while (steps > 0 && steps * steps * kStepWidth * kStepHeight > pixels) --steps;
@@ -23,10 +23,10 @@ long steps_within(long pixels) {
 window_size drawing_size(window_size scene, long ceiling) {
     const long scene_steps = std::min(scene.width / kStepWidth, scene.height / kStepHeight);
     if (scene_steps <= 0) return {0, 0};
-    const long floor_steps = steps_within(kDesktopBudget.lowest_pixels);
-    // A ceiling as high as the scene (or none at all) draws the scene whole, at its own size.
-    if (ceiling >= static_cast<long>(scene.width) * scene.height) return scene;
-    const long steps = std::min(scene_steps, std::max(floor_steps, steps_within(ceiling)));
+    // A ceiling as high as the scene's pixels (or none at all) draws the scene whole, at
+    // its own size.
+    const long pixels = std::min(ceiling, static_cast<long>(scene.width) * scene.height);
+    const long steps = std::min(scene_steps, std::max(steps_within(kDesktopBudget.lowest_pixels), steps_within(pixels)));
     if (steps == scene_steps) return scene;
     return {static_cast<int>(steps * kStepWidth), static_cast<int>(steps * kStepHeight)};
 }
