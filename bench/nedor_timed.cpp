@@ -8,11 +8,10 @@
 //   nedor_timed --fill         the opening board's fill: the click that starts the game
 //                              (the one press the process is given) to the step after
 //                              which the board is full and at rest; one line
-//                              "fill <seconds> steps <n> drawn <n> window <w>x<h>
-//                              drawing_pixels_median <n>" and the process ends at once
-//                              (bench/pace_bench.py)
-//   nedor_timed --fill --copy  the same, a drawing smaller than the window scaled to it by
-//                              the copy a plain OpenGL 2.0 context allows
+//                              "fill <seconds> steps <n> drawn <n> drawing_pixels_median
+//                              <n>" and the process ends at once
+//                              (bench/pace_bench.py, which also builds it on the game
+//                              before its drawing size had a budget: that reports 0)
 //   nedor_timed --quads        as nedor_timed, every quad drawn whole
 //   nedor_timed --shapes       as nedor_timed, the lights cut to their shapes
 //                              (bench/play_phases.py --beside plays the two side by side)
@@ -22,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,29 +60,33 @@ struct first_frame final : nedor::frame_watcher {
 
 // The fill begins with the pass whose step takes the click that leaves the title (the
 // step runs in it) and ends after the pass whose step leaves the board full and at rest.
+// The pixels a frame was drawn in; 0 from a build whose report has no drawing size (the
+// game before its drawing followed a budget, which bench/pace_bench.py measures beside).
+template <class Report> auto drawing_pixels(const Report& r, int) -> decltype(r.drawing.width, long()) {
+    return static_cast<long>(r.drawing.width) * r.drawing.height;
+}
+template <class Report> long drawing_pixels(const Report&, long) { return 0; }
+
 // Each drawn frame's size counts toward the median of the pixels drawn.
 struct fill_watch final : nedor::frame_watcher {
     double began = -1;
     int steps = 0;
     std::vector<long> drawn_pixels;
-    nedor::window_size window{0, 0};  // the largest drawing of the run: the scene's place
     fill_watch() { drawn_pixels.reserve(1 << 16); }
     void frame_done(const nedor::frame_report& r) override {
         const nedor::game_state& gs = r.game->state();
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        if (r.drawn && r.drawing.width > window.width) window = r.drawing;
         if (began < 0) {
             if (gs.title_mode) return;
             began = now - r.work_seconds;
         }
         ++steps;
-        if (r.drawn && drawn_pixels.size() < drawn_pixels.capacity())
-            drawn_pixels.push_back(static_cast<long>(r.drawing.width) * r.drawing.height);
+        if (r.drawn && drawn_pixels.size() < drawn_pixels.capacity()) drawn_pixels.push_back(drawing_pixels(r, 0));
         if (gs.spawn_active || !nedor::board_at_rest(gs)) return;
         std::sort(drawn_pixels.begin(), drawn_pixels.end());
         const long median = drawn_pixels.empty() ? 0 : drawn_pixels[drawn_pixels.size() / 2];
-        std::printf("fill %.4f steps %d drawn %zu window %dx%d drawing_pixels_median %ld\n", now - began, steps,
-                    drawn_pixels.size(), window.width, window.height, median);
+        std::printf("fill %.4f steps %d drawn %zu drawing_pixels_median %ld\n", now - began, steps, drawn_pixels.size(),
+                    median);
         std::fflush(stdout);
         _exit(0);
     }
@@ -94,7 +96,7 @@ struct fill_watch final : nedor::frame_watcher {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: nedor_timed [--first-frame | --fill [--copy] | --quads | --shapes]\n");
+        std::printf("usage: nedor_timed [--first-frame | --fill | --quads | --shapes]\n");
         return 0;
     }
     const bool quads = argc > 1 && std::strcmp(argv[1], "--quads") == 0;
@@ -111,16 +113,8 @@ int main(int argc, char** argv) {
         return nedor::run_program(&watch);
     }
     if (fill) {
-        // --fill --copy: a drawing smaller than the window scaled the way a plain OpenGL 2.0
-        // context allows, whatever the context offers.
-        const bool copy = argc > 2 && std::strcmp(argv[2], "--copy") == 0;
-        if (argc > 2 && !copy) {
-            std::fprintf(stderr, "nedor_timed: unknown argument '%s' after --fill (--copy)\n", argv[2]);
-            return 2;
-        }
         fill_watch watch;
-        return nedor::run_program(&watch, nedor::kDesktopLightSides,
-                                  copy ? std::optional<nedor::scale_way>(nedor::scale_way::copy) : std::nullopt);
+        return nedor::run_program(&watch);
     }
     recorder watch;
     const int code = nedor::run_program(&watch, quads ? 0 : shapes ? nedor::kLightSides : nedor::kDesktopLightSides);

@@ -120,14 +120,14 @@ TEST_F(scaled_drawing_gl, a_smaller_drawing_is_the_scene_drawn_at_that_size_and_
                 // The frame at the small size, straight into the window's corner.
                 glViewport(0, 0, size.width, size.height);
                 screen.draw(frame);
-                const image expected = scaled_up(read_pixels(0, 0, size.width, size.height), window.width,
-                                                 window.height);
+                const image expected =
+                    scaled_up(read_pixels(0, 0, size.width, size.height), window.width, window.height);
                 drawing.begin(window, size);
                 screen.draw(frame);
                 drawing.end();
                 ASSERT_EQ(drawing.way(), way) << "the way fell back";
-                largest = std::max(largest, largest_difference(read_pixels(0, 0, window.width, window.height), 0, 0,
-                                                               expected));
+                largest = std::max(largest,
+                                   largest_difference(read_pixels(0, 0, window.width, window.height), 0, 0, expected));
             }
             std::printf("%s, %d x %d drawn: %zu frames, largest difference %d/255\n", name_of(way), size.width,
                         size.height, frames.size(), largest);

@@ -36,16 +36,16 @@ constexpr long kNone = std::numeric_limits<long>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Ceilings, DrawingSize,
-    testing::Values(size_case{600, 800, kNone, 600, 800},              // frames fit: the scene as ever
-                    size_case{2400, 3200, kNone, 2400, 3200},          //
-                    size_case{600, 800, 600L * 800, 600, 800},         // a ceiling at the scene's own pixels
-                    size_case{600, 800, 600L * 800 - 1, 597, 796},     // one pixel short: a step down
-                    size_case{2400, 3200, 1200L * 1600, 1200, 1600},   // a quarter of the pixels
-                    size_case{2400, 3200, 1000000, 864, 1152},         // 288 steps of 3 x 4
-                    size_case{2400, 3200, 50000, 300, 400},            // the floor
-                    size_case{1200, 1600, 0, 300, 400},                //
-                    size_case{240, 320, 50000, 240, 320},              // a scene below the floor: itself
-                    size_case{1200, 1600, kNone - 1, 1200, 1600},      // a ceiling that multiplies past any size
+    testing::Values(size_case{600, 800, kNone, 600, 800},             // frames fit: the scene as ever
+                    size_case{2400, 3200, kNone, 2400, 3200},         //
+                    size_case{600, 800, 600L * 800, 600, 800},        // a ceiling at the scene's own pixels
+                    size_case{600, 800, 600L * 800 - 1, 597, 796},    // one pixel short: a step down
+                    size_case{2400, 3200, 1200L * 1600, 1200, 1600},  // a quarter of the pixels
+                    size_case{2400, 3200, 1000000, 864, 1152},        // 288 steps of 3 x 4
+                    size_case{2400, 3200, 50000, 300, 400},           // the floor
+                    size_case{1200, 1600, 0, 300, 400},               //
+                    size_case{240, 320, 50000, 240, 320},             // a scene below the floor: itself
+                    size_case{1200, 1600, kNone - 1, 1200, 1600},     // a ceiling that multiplies past any size
                     size_case{0, 0, 1000, 0, 0}, size_case{2, 2, kNone, 0, 0}));  // no scene: nothing drawn
 
 }  // namespace

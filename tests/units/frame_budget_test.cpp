@@ -123,8 +123,8 @@ TEST_P(FrameBudget, SlowFramesBringThePixelsDownUntilTheyFitAndTheyStayThere) {
 TEST_P(FrameBudget, NeverBelowTheFloor) {
     const budget_case& c = GetParam();
     frame_budget budget(c.f->rules);
-    const played p = play(*c.f, budget, c.hopeless, 300);                // over budget at any size
-    EXPECT_GE(last(p), c.f->rules.lowest_pixels * 95 / 100);              // the shape's rounding
+    const played p = play(*c.f, budget, c.hopeless, 300);     // over budget at any size
+    EXPECT_GE(last(p), c.f->rules.lowest_pixels * 95 / 100);  // the shape's rounding
     EXPECT_LE(last(p), c.f->rules.lowest_pixels);
     EXPECT_EQ(budget.ceiling(), c.f->rules.lowest_pixels);
 }
@@ -179,19 +179,18 @@ TEST_P(FrameBudget, NonsenseTimesAreIgnored) {
     EXPECT_EQ(budget.ceiling(), c.f->rules.highest_pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrontEnds, FrameBudget,
-    testing::Values(
-        // The page: 1.83 megapixels at full size, its budget 1/30 s.
-        budget_case{&kPage, {2, 5}, {{4, 208}, {4, 31}, {10, 16.5}}, {200, 100}},
-        // The desktop: 7.68 megapixels at full size, its budget most of a step's 1/60 s;
-        // the slow machines as a software renderer on two cores draws the game at
-        // 2400 x 3200 (about 58 ms a frame, docs/performance.md), twice as slow, and a
-        // 1200 x 1600 window's worth over budget.
-        budget_case{&kDesktop, {2, 1}, {{4, 7}, {4, 14}, {2, 1.8}}, {20, 10}}),
-    [](const testing::TestParamInfo<budget_case>& info) {
-        return std::string(info.param.f == &kPage ? "Page" : "Desktop");
-    });
+INSTANTIATE_TEST_SUITE_P(FrontEnds, FrameBudget,
+                         testing::Values(
+                             // The page: 1.83 megapixels at full size, its budget 1/30 s.
+                             budget_case{&kPage, {2, 5}, {{4, 208}, {4, 31}, {10, 16.5}}, {200, 100}},
+                             // The desktop: 7.68 megapixels at full size, its budget most of a step's 1/60 s;
+                             // the slow machines as a software renderer on two cores draws the game at
+                             // 2400 x 3200 (about 58 ms a frame, docs/performance.md), twice as slow, and a
+                             // 1200 x 1600 window's worth over budget.
+                             budget_case{&kDesktop, {2, 1}, {{4, 7}, {4, 14}, {2, 1.8}}, {20, 10}}),
+                         [](const testing::TestParamInfo<budget_case>& info) {
+                             return std::string(info.param.f == &kPage ? "Page" : "Desktop");
+                         });
 
 }  // namespace
 }  // namespace nedor

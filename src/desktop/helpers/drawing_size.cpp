@@ -26,7 +26,8 @@ window_size drawing_size(window_size scene, long ceiling) {
     // A ceiling as high as the scene's pixels (or none at all) draws the scene whole, at
     // its own size.
     const long pixels = std::min(ceiling, static_cast<long>(scene.width) * scene.height);
-    const long steps = std::min(scene_steps, std::max(steps_within(kDesktopBudget.lowest_pixels), steps_within(pixels)));
+    const long steps =
+        std::min(scene_steps, std::max(steps_within(kDesktopBudget.lowest_pixels), steps_within(pixels)));
     if (steps == scene_steps) return scene;
     return {static_cast<int>(steps * kStepWidth), static_cast<int>(steps * kStepHeight)};
 }

@@ -9,9 +9,7 @@ namespace nedor {
 namespace {
 
 // The scene's place in OpenGL's window coordinates, whose rows count from the bottom.
-int bottom_row(const pixel_rect& scene, window_size framebuffer) {
-    return framebuffer.height - scene.y - scene.height;
-}
+int bottom_row(const pixel_rect& scene, window_size framebuffer) { return framebuffer.height - scene.y - scene.height; }
 
 bool has_bars(const pixel_rect& scene, window_size framebuffer) {
     return scene.width != framebuffer.width || scene.height != framebuffer.height;
@@ -31,8 +29,8 @@ scale_way offered_scale_way() {
 void scaled_drawing::begin(window_size framebuffer, window_size drawing) {
     framebuffer_ = framebuffer;
     scene_ = scene_in_window(framebuffer);
-    scaled_ = drawing.width > 0 && drawing.height > 0 &&
-              (drawing.width < scene_.width || drawing.height < scene_.height);
+    scaled_ =
+        drawing.width > 0 && drawing.height > 0 && (drawing.width < scene_.width || drawing.height < scene_.height);
     if (!scaled_) {
         // The whole scene at its place; a window of another shape has its bars cleared to
         // the background's colour, the clear colour of the set-up.
@@ -101,8 +99,8 @@ void scaled_drawing::scale_by_blit() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (has_bars(scene_, framebuffer_)) glClear(GL_COLOR_BUFFER_BIT);
     const int y = bottom_row(scene_, framebuffer_);
-    glBlitFramebuffer(0, 0, drawing_.width, drawing_.height, scene_.x, y, scene_.x + scene_.width,
-                      y + scene_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, drawing_.width, drawing_.height, scene_.x, y, scene_.x + scene_.width, y + scene_.height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

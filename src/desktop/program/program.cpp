@@ -109,9 +109,8 @@ int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way
         // be seen): the start is over.
         if (first) watch.finish();
         if (watcher != nullptr)
-            watcher->frame_done(
-                {monotonic_seconds() - pass_start, flip_end - flip_start, drawn, drawn_size, result.still,
-                 presses_given, &game});
+            watcher->frame_done({monotonic_seconds() - pass_start, flip_end - flip_start, drawn, drawn_size,
+                                 result.still, presses_given, &game});
 
         if (result.exit) return 0;
         if (!result.still) pace_frame(pacer);
