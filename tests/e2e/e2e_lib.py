@@ -93,14 +93,12 @@ class Game:
     """The game as a child process in its own process group, with stdout and stderr in
     files (a pipe nobody reads could stall it)."""
 
-    def __init__(self, path, env=None, args=(), limits=None, cpus=None):
-        """limits: resource limits for the game's process, {resource.RLIMIT_AS: bytes, ...};
-        cpus: the processors it may run on, all the test's when None."""
+    def __init__(self, path, env=None, args=(), limits=None):
+        """limits: resource limits for the game's process, {resource.RLIMIT_AS: bytes, ...}."""
         self.path = path
         self.env = env
         self.args = list(args)
         self.limits = dict(limits or {})
-        self.cpus = set(cpus) if cpus else None
         self.proc = None
         self.window = None
         self._out = None
@@ -112,11 +110,9 @@ class Game:
         def apply_limits():
             for which, value in self.limits.items():
                 resource.setrlimit(which, (value, value))
-            if self.cpus:
-                os.sched_setaffinity(0, self.cpus)
         self.proc = subprocess.Popen([self.path] + self.args, stdin=subprocess.DEVNULL, stdout=self._out,
                                      stderr=self._err, env=self.env, start_new_session=True,
-                                     preexec_fn=apply_limits if self.limits or self.cpus else None)
+                                     preexec_fn=apply_limits if self.limits else None)
         return self
 
     def __exit__(self, *exc):
