@@ -76,8 +76,9 @@ class Starved(threading.Thread):
                 time.sleep(STOPPED)
                 os.kill(self.pid, signal.SIGCONT)
                 time.sleep(RUNNING)
-        finally:
-            os.kill(self.pid, signal.SIGCONT)
+        except ProcessLookupError:
+            return  # the game has ended: the test says how
+        os.kill(self.pid, signal.SIGCONT)
 
     def end(self):
         self.done.set()
@@ -90,7 +91,7 @@ def busy_then_idle(path):
         starved = Starved(game.proc.pid)
         starved.start()
         try:
-            small = wait_for_size(game, "given a fifth of the time the drawing did not come below 600 x 800",
+            small = wait_for_size(game, "given 2 ms in every 32 the drawing did not come below 600 x 800",
                                   lambda w, h: w < 600, 1, COME_DOWN_WITHIN)
         finally:
             starved.end()
