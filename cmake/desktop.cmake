@@ -11,7 +11,7 @@ find_package(X11 REQUIRED)
 # Beside the stack: the OpenGL backend and the window and input service.
 nedor_layer(desktop/opengl SOURCES
   src/desktop/opengl/gl_backend.cpp src/desktop/opengl/gl_presenter.cpp src/desktop/opengl/gl_setup.cpp
-  src/desktop/opengl/gl_state.cpp)
+  src/desktop/opengl/gl_state.cpp src/desktop/opengl/scaled_drawing.cpp)
 target_link_libraries(nedor_desktop_opengl PUBLIC GLEW::GLEW OpenGL::GL)
 
 nedor_layer(desktop/window SOURCES src/desktop/window/destroy_watch.cpp src/desktop/window/window.cpp)

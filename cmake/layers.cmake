@@ -15,11 +15,12 @@ set(NEDOR_SEES_base values base)
 set(NEDOR_SEES_draw values base draw)
 set(NEDOR_SEES_tiles values base draw tiles)
 set(NEDOR_SEES_game values base draw tiles game)
-# The desktop: frame pacing, the heap policy and the fatal signal's line; the OpenGL
-# backend (set-up, shader, presenter); the GLFW window; the program that brings them and
+# The desktop: frame pacing, the heap policy, the fatal signal's line, the window's
+# arithmetic and the drawing size; the OpenGL backend (set-up, shader, presenter, the
+# smaller drawing scaled to the window); the GLFW window; the program that brings them and
 # the game together.
 set(NEDOR_SEES_desktop/helpers values base desktop/helpers)
-set(NEDOR_SEES_desktop/opengl values base draw desktop/opengl)
+set(NEDOR_SEES_desktop/opengl values base draw desktop/helpers desktop/opengl)
 set(NEDOR_SEES_desktop/window values base desktop/helpers desktop/window)
 set(NEDOR_SEES_desktop/program values base draw tiles game desktop/helpers desktop/opengl desktop/window
                                desktop/program)

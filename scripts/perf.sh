@@ -20,20 +20,26 @@
 #                                  requests and bytes
 #   bash scripts/perf.sh wasm      what the shipped WebAssembly is made of: code and data,
 #                                  what each piece weighs
+#   bash scripts/perf.sh pace [COMMIT]
+#                                  the opening board's fill in a 600 x 800 and a 2400 x 3200
+#                                  window with llvmpipe and softpipe on two cores, beside the
+#                                  game at COMMIT where one is given (built in build-before/
+#                                  with this tree's fill watch); the ways of scaling a
+#                                  smaller drawing to a 2400 x 3200 window
 # Nothing is installed here: run scripts/test.sh (or install-deps.sh) once first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 what=${1:-all}
 case "$what" in
-  render|frames|startup|play|presenter|web|visit|wasm|all) ;;
-  *) echo "perf.sh: unknown measurement '$what' (render, frames, startup, play, presenter, web, visit, wasm or all)" >&2
+  render|frames|startup|play|presenter|web|visit|wasm|pace|all) ;;
+  *) echo "perf.sh: unknown measurement '$what' (render, frames, startup, play, presenter, web, visit, wasm, pace or all)" >&2
      exit 2 ;;
 esac
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j2 --target nedor_render_bench nedor_fragment_bench nedor_alloc_bench nedor_timed \
-  nedor_floor_window nedor_presenter_heap nedor_scene_pictures
+  nedor_floor_window nedor_presenter_heap nedor_scene_pictures nedor_scale_bench
 case "$what" in
   web|visit|wasm|all)
     cmake --preset web >/dev/null
@@ -72,4 +78,20 @@ fi
 if [ "$what" = web ] || [ "$what" = all ]; then
   python3 bench/web_bench.py build-web/site build-web/tests/web/pictures build 3
   python3 bench/web_play.py build-web/site 5
+fi
+if [ "$what" = pace ] || [ "$what" = all ]; then
+  builds=(after=build/bench/nedor_timed)
+  if [ "$what" = pace ] && [ -n "${2:-}" ]; then
+    # The game at COMMIT with this tree's fill watch, which needs nothing newer.
+    rm -rf build-before/src
+    mkdir -p build-before/src
+    git archive "$2" | tar -x -C build-before/src
+    cp bench/nedor_timed.cpp build-before/src/bench/
+    cmake -S build-before/src -B build-before/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+      -DNEDOR_BENCHMARKS=ON >/dev/null
+    cmake --build build-before/build -j2 --target nedor_timed
+    builds=(before=build-before/build/bench/nedor_timed "${builds[@]}")
+  fi
+  python3 bench/pace_bench.py --cores 0,1 "${builds[@]}"
+  python3 bench/pace_bench.py --scale build/bench/nedor_scale_bench --cores 0,1
 fi

@@ -2,14 +2,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "base/frame_budget.h"
 #include "base/frame_input.h"
+#include "desktop/helpers/drawing_size.h"
 #include "desktop/helpers/frame_pacer.h"
 #include "desktop/helpers/heap_policy.h"
 #include "game/game_driver.h"
 #include "desktop/opengl/gl_presenter.h"
 #include "desktop/opengl/gl_setup.h"
+#include "desktop/opengl/scaled_drawing.h"
 #include "desktop/program/fatal_signal.h"
 #include "desktop/program/standard_streams.h"
 #include "desktop/program/start_watch.h"
@@ -40,7 +44,7 @@ int hand_presses(game_window& window, game_driver& game) {
 
 }  // namespace
 
-int run_program(frame_watcher* watcher, int light_sides) {
+int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way> way) {
     keep_standard_streams();
     report_fatal_signals(end_if_display_gone);
     keep_freed_memory();
@@ -64,6 +68,8 @@ int run_program(frame_watcher* watcher, int light_sides) {
     if (watcher != nullptr) watcher->started(start);
 
     gl_presenter screen(resources, light_sides);
+    scaled_drawing drawing(way.value_or(offered_scale_way()));
+    frame_budget budget(kDesktopBudget);
     frame_pacer pacer;
 
     for (bool first = true;; first = false) {
@@ -74,8 +80,9 @@ int run_program(frame_watcher* watcher, int light_sides) {
             window.wait_events();
             presses_given += hand_presses(window, game);
             pacer.restart();
+            budget.forget();
         }
-        const double begin = watcher != nullptr ? monotonic_seconds() : 0;
+        const double pass_start = monotonic_seconds();
         window.poll_events();
         presses_given += hand_presses(window, game);
         const step_result result = game.step(window.take_input(clock_ms()));
@@ -83,15 +90,26 @@ int run_program(frame_watcher* watcher, int light_sides) {
         if (window.take_picture_lost()) game.lose_picture();
         bool drawn = false;
         double flip_start = 0, flip_end = 0;
+        window_size drawn_size{0, 0};
         // Whether the window can be seen costs a question to the display: it is asked only
         // when there is something to draw. A hidden window has lost its picture; showing
         // it again (an expose) asks for the picture anyway.
         if (const draw_batches* picture = game.picture_to_present()) {
             if (!window.showing()) {
                 game.lose_picture();
+                budget.forget();  // a hidden window's passes are no frames
             } else {
-                window.set_viewport();
+                // The scene at the size the frame budget allows (desktop/helpers/drawing_size.h);
+                // the frame's time runs from the pass's start to the renderer's end of it.
+                const window_size framebuffer = window.framebuffer_size();
+                const pixel_rect scene = scene_in_window(framebuffer);
+                drawn_size = drawing_size({scene.width, scene.height}, budget.ceiling());
+                drawing.begin(framebuffer, drawn_size);
                 screen.draw(*picture);
+                drawing.end();
+                budget.frame((monotonic_seconds() - pass_start) * 1000,
+                             static_cast<long>(drawn_size.width) * drawn_size.height,
+                             static_cast<long>(scene.width) * scene.height);
                 if (watcher != nullptr) flip_start = monotonic_seconds();
                 window.flip();
                 if (watcher != nullptr) flip_end = monotonic_seconds();
@@ -103,8 +121,8 @@ int run_program(frame_watcher* watcher, int light_sides) {
         // be seen): the start is over.
         if (first) watch.finish();
         if (watcher != nullptr)
-            watcher->frame_done(
-                {monotonic_seconds() - begin, flip_end - flip_start, drawn, result.still, presses_given, &game});
+            watcher->frame_done({monotonic_seconds() - pass_start, flip_end - flip_start, drawn, drawn_size,
+                                 result.still, presses_given, &game});
 
         if (result.exit) return 0;
         if (!result.still) pace_frame(pacer);

@@ -4,7 +4,9 @@
 // gives the driver the frame's input as one value (a step takes one press); it
 // presents the picture the driver hands out, if any, and only then acts on the exit test,
 // so the frame in which the player asked to leave is still shown, and keeps the pace of
-// 60 frames a second. Nothing is drawn while the window cannot be seen. When the game is
+// 60 frames a second: where the renderer cannot draw the window's pixels in a step's time
+// the scene is drawn into fewer and scaled to the window (desktop/helpers/drawing_size.h).
+// Nothing is drawn while the window cannot be seen. When the game is
 // still (game_driver::still(): no press waits either) the loop sleeps instead of stepping,
 // until the window's events bring what a frame must take (a press, an Escape press, a close
 // request, a picture to draw again). A game can be recorded from here and played again
@@ -14,10 +16,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <nedor_version.h>
 
+#include "base/window_size.h"
 #include "desktop/opengl/gl_presenter.h"
+#include "desktop/opengl/scaled_drawing.h"
 
 namespace nedor {
 
@@ -31,6 +36,7 @@ struct frame_report {
     double work_seconds;      // from the start of the pass to the pacing sleep
     double flip_seconds;      // of which presenting the drawn frame (the driver finishes it)
     bool drawn;               // the frame was drawn and presented
+    window_size drawing;      // the size it was drawn at (desktop/helpers/drawing_size.h)
     bool still;               // the game is still: the loop now waits for an event
     int presses_given;        // presses the window handed the driver this pass, before the step
     const game_driver* game;  // after the frame: its input (last_input) and its state
@@ -45,8 +51,10 @@ struct frame_watcher {
 
 // Runs the game; returns the process's exit code: 0 after Escape or a close request, 1
 // after a start-up failure, which is reported as one line on stderr. `light_sides` is the
-// presenter's light polygon (desktop/opengl/gl_presenter.h), for the measuring tools that play the
-// lights whole and cut side by side.
-int run_program(frame_watcher* watcher = nullptr, int light_sides = kDesktopLightSides);
+// presenter's light polygon (desktop/opengl/gl_presenter.h), and `way` how a drawing smaller
+// than the window is scaled to it (desktop/opengl/scaled_drawing.h; the way the context
+// offers when none is given), for the measuring tools that play two ways side by side.
+int run_program(frame_watcher* watcher = nullptr, int light_sides = kDesktopLightSides,
+                std::optional<scale_way> way = std::nullopt);
 
 }  // namespace nedor

@@ -577,16 +577,10 @@ frame_input game_window::take_input(std::uint32_t clock_ms) {
 
 bool game_window::take_press(scene_press& p) { return events_.presses.pop(p); }
 
-// The scene keeps its 3 : 4 shape in a window of any size: it takes the largest such
-// rectangle, centred; a window of another shape (one the window manager forced on it) has
-// the rest cleared to the background's colour, the clear colour of the set-up.
-void game_window::set_viewport() {
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(window_, &width, &height);
-    const pixel_rect scene = scene_in_window({width, height});
-    if (scene.width != width || scene.height != height) glClear(GL_COLOR_BUFFER_BIT);
-    // OpenGL counts the viewport's rows from the bottom.
-    glViewport(scene.x, height - scene.y - scene.height, scene.width, scene.height);
+window_size game_window::framebuffer_size() const {
+    window_size size{0, 0};
+    glfwGetFramebufferSize(window_, &size.width, &size.height);
+    return size;
 }
 
 void game_window::flip() { glfwSwapBuffers(window_); }

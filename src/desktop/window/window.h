@@ -48,10 +48,11 @@ public:
     bool create(const char* caption, std::string& error);
     void place();
 
-    void poll_events();   // handles the events that have arrived
-    void wait_events();   // sleeps until an event arrives, then handles it
-    void set_viewport();  // the scene's 3 : 4 place in the framebuffer; any bars cleared
-    void flip();          // present the back buffer (vsync where the driver allows)
+    void poll_events();  // handles the events that have arrived
+    void wait_events();  // sleeps until an event arrives, then handles it
+    void flip();         // present the back buffer (vsync where the driver allows)
+    // The framebuffer's size in pixels; the scene takes its largest 3 : 4 place in it.
+    window_size framebuffer_size() const;
 
     // Whether the events have brought something a frame must take besides presses (an
     // Escape press, a close request, a picture to draw again): a still game sleeps on

@@ -24,7 +24,7 @@ EMSCRIPTEN_KEEPALIVE int nedor_title_mode() { return the_game ? the_game->driver
 EMSCRIPTEN_KEEPALIVE int nedor_tile_count() {
     return the_game ? static_cast<int>(the_game->driver.state().tile_list.count()) : 0;
 }
-// The most pixels the backing store may hold now (web/helpers/frame_budget.h).
+// The most pixels the backing store may hold now (web/helpers/page_budget.h).
 EMSCRIPTEN_KEEPALIVE long nedor_pixel_ceiling() { return the_game ? the_game->budget.ceiling() : 0; }
 
 // The ceiling back at its highest and held there, whatever the frames' times: for the
@@ -32,7 +32,7 @@ EMSCRIPTEN_KEEPALIVE long nedor_pixel_ceiling() { return the_game ? the_game->bu
 // page's layout_changed() fits the store to it.
 EMSCRIPTEN_KEEPALIVE void nedor_hold_full_pixels() {
     if (the_game == nullptr) return;
-    the_game->budget = nedor::frame_budget{};
+    the_game->budget = nedor::frame_budget{nedor::kPageBudget};
     the_game->budget_held = true;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "web/helpers/frame_budget.h"
+#include "web/helpers/page_budget.h"
 #include "web/helpers/step_pacer.h"
 #include "game/game_driver.h"
 #include "game/replay.h"
@@ -23,7 +23,7 @@ struct web_game {
     std::unique_ptr<webgl_presenter> screen;
     int light_sides = kLightSides;  // the presenter's light polygon (a benchmark draws it whole too)
     step_pacer pacer;
-    frame_budget budget;
+    frame_budget budget{kPageBudget};
     bool budget_held = false;   // the ceiling stays where it is (for the page's tests of density)
     double last_frame_ms = -1;  // the animation frame before, while frames follow each other
     bool looping = true;        // the animation frames run (not stopped for a still game or lost graphics)

@@ -14,7 +14,7 @@
 // The canvas: the page lays it out at the largest 3:4 size the browser window holds; its
 // backing store is that size times the device pixel ratio under a ceiling
 // (web/helpers/backing_store.h), which comes down while frames stay over budget and goes back up
-// when there is room (web/helpers/frame_budget.h); it is set again when the window's size, the
+// when there is room (web/helpers/page_budget.h); it is set again when the window's size, the
 // screen's density or the ceiling changes, and the picture is drawn again in the same
 // animation frame.
 //
