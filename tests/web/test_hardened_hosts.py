@@ -1,8 +1,10 @@
 """The page on hosts as site owners harden, optimise and purge them, each a site of its own:
 
 - Trusted Types required by the site's policy (alone, and with the least a WebAssembly
-  game needs): the game plays and is kept; a policy that allows no policy of the game's
-  gets a line that names Trusted Types, and no foot line;
+  game needs): the game plays and is kept, and its policy (caught as the page creates it)
+  blesses the game's program and worker and refuses any other script's address; a policy
+  that allows no policy of the game's gets a line that names Trusted Types, and no foot
+  line;
 - a host (or its optimiser) that delivers the page's scripts otherwise: async or deferred,
   moved into the head (where they run before the body is read), or run late by a script of
   its own once the page has loaded, the style a second late: the game plays and is kept;
@@ -17,6 +19,7 @@
 - a browser whose settings block site data: the game plays and the foot line says why it
   is not kept."""
 
+import json
 import os
 import re
 import shutil
@@ -52,10 +55,13 @@ def errors_but(page, allowed=()):
     return [e for e in page.errors() if not any(words in e for words in allowed)]
 
 
-def plays_kept(browser, folder, host, where, allowed=()):
+def plays_kept(browser, folder, host, where, allowed=(), scripts=(), also=None):
+    """`scripts` run before the page's own; `also(page, site, where)` checks more once it plays."""
     site = Site(folder, host=host).__enter__()
-    page = browser.open(site.url(""))
+    page = browser.open(site.url(""), scripts=scripts)
     plays(page, where)
+    if also:
+        also(page, site, where)
     line = offline_line(page)
     check(line == KEPT_LINE, "%s: the foot line says %r" % (where, line))
     kept_whole(page, folder, site.url(), where)
@@ -66,9 +72,41 @@ def plays_kept(browser, folder, host, where, allowed=()):
     print("%s: plays, and says %r" % (where, line))
 
 
+# Keeps every Trusted Types policy the page creates where the test can reach it.
+CATCH_POLICIES = """(() => {
+  if (!self.trustedTypes) return;
+  const create = trustedTypes.createPolicy.bind(trustedTypes);
+  self.nedorTestPolicies = {};
+  trustedTypes.createPolicy = (name, rules) => (self.nedorTestPolicies[name] = create(name, rules));
+})();"""
+
+
+def blessed(page, url):
+    """What the game's policy makes of the script address `url`: its TrustedScriptURL as
+    text, or None where the policy throws. (Any answer but the address itself refuses it.)"""
+    return page.evaluate("(() => { try { return String(nedorTestPolicies.nedor.createScriptURL(%s)); } "
+                         "catch (e) { return null; } })()" % json.dumps(url))
+
+
+def policy_blesses_only_the_game(page, site, where):
+    own = {"the program": page.evaluate("document.querySelector('script[src*=\"nedor.js\"]').src"),
+           "the worker": page.evaluate("navigator.serviceWorker.controller.scriptURL")}
+    elsewhere = "http://%s:%d/" % (ELSEWHERE, site.port)
+    for what, url in own.items():
+        name = url[len(site.url()):]
+        check(blessed(page, url) == url, "%s: the game's policy does not bless %s, %s" % (where, what, url))
+        for foreign in (elsewhere + name, site.url("another/" + name)):
+            check(blessed(page, foreign) != foreign, "%s: the game's policy blesses %s, which is not %s"
+                  % (where, foreign, what))
+    foreign = site.url("another.js")
+    check(blessed(page, foreign) != foreign, "%s: the game's policy blesses %s, no script of the game's"
+          % (where, foreign))
+
+
 def trusted_types(browser, folder):
     for policy, allowed in ((TRUSTED_TYPES, ()), (STRICT + "; " + TRUSTED_TYPES, (REFUSED_INLINE,))):
-        plays_kept(browser, folder, Host(headers={"Content-Security-Policy": policy}), "under %s" % policy, allowed)
+        plays_kept(browser, folder, Host(headers={"Content-Security-Policy": policy}), "under %s" % policy, allowed,
+                   scripts=(CATCH_POLICIES,), also=policy_blesses_only_the_game)
 
     policy = TRUSTED_TYPES + "; trusted-types another-policy"
     where = "under %s" % policy
