@@ -14,8 +14,9 @@
   read the game's files the game plays and the foot line says why it is not kept; where
   the host does not, the line says so;
 - a purge (`Clear-Site-Data: "cache", "storage"` once, on the page's answer) of a kept
-  game: that visit plays and its foot line says the site cleared what was kept, and the
-  next visit keeps the game again;
+  game: that visit plays, its start held 2 s and the page's answer asked for only after
+  its first frame, and its foot line says the site cleared what was kept; the next visit
+  keeps the game again;
 - a browser whose settings block site data: the game plays and the foot line says why it
   is not kept."""
 
@@ -241,27 +242,55 @@ def sandboxed(browser, folder):
     print("%s: %r" % (where, line))
 
 
+# Holds the purging visit's start back (the game's module is compiled 2 s late) while the
+# worker has at once all it keeps, and marks its first frame in the host's log (the page
+# goes on only once the host has answered the mark).
+HOLD_THE_START = """(() => {
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = (...args) =>
+      new Promise((later) => setTimeout(later, 2000)).then(() => instantiate.apply(WebAssembly, args));
+  document.addEventListener('nedor-first-frame', () => {
+    const mark = new XMLHttpRequest();
+    mark.open('GET', 'first-frame-drawn', false);
+    mark.send();
+  }, {once: true});
+})();"""
+FIRST_FRAME_MARK = "/first-frame-drawn"
+
+
 def purged(browser, folder):
     where = "a kept game purged by the site (Clear-Site-Data once, on the page's answer)"
-    purge = {"left": 0}
+    purge = {"left": 0, "asked": None}
 
     def once(path):
         if purge["left"] and path in ("/", "/index.html"):
             purge["left"] -= 1
+            purge["asked"] = len(host.requests) - 1  # this request's place in the host's log
             return {"Clear-Site-Data": '"cache", "storage"'}
         return {}
-    host = Host(headers=once)
+    host = Host(headers=once, aliases={FIRST_FRAME_MARK: "/nedor.css"})
     site = Site(folder, host=host).__enter__()
     page = browser.open(site.url(""))
     plays(page, where)
     kept_whole(page, folder, site.url(), where)
     purge["left"] = 1
+    # A purge in the middle of the start breaks it: the page asks for its answer only once
+    # the game has started, however long the start takes.
+    hold = page.call("Page.addScriptToEvaluateOnNewDocument", {"source": HOLD_THE_START})["identifier"]
+    before = len(host.requests)
     page.call("Page.reload")
     check(wait_until(lambda: page.evaluate(FIRST_FRAME) or (Game(page).status() and
                                                            not Game(page).status().startswith("Loading")), 20, 0.2),
           "%s: 20 s after the purging visit began the page says %r" % (where, Game(page).status()))
     plays(page, "%s, the purging visit" % where)
-    check(purge["left"] == 0, "%s: the page's answer was never asked for" % where)
+    page.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": hold})
+    check(wait_until(lambda: purge["left"] == 0, 10, 0.1), "%s: the page's answer was never asked for" % where)
+    asked = host.requests[before:]
+    check(FIRST_FRAME_MARK in asked, "%s: the purging visit's first frame was never marked (the host was asked for %s)"
+          % (where, asked))
+    check(purge["asked"] > before + asked.index(FIRST_FRAME_MARK),
+          "%s: the purging visit asked for the page's answer before its first frame, its start held 2 s (the host was "
+          "asked for %s)" % (where, asked))
     check(wait_until(lambda: offline_line(page) == CLEARED_LINE and page.evaluate(KEPT) == [], 10, 0.2),
           "%s: the purging visit's foot line says %r, and the browser keeps %s"
           % (where, offline_line(page), page.evaluate(KEPT)))
