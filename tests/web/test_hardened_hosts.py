@@ -1,8 +1,10 @@
 """The page on hosts as site owners harden, optimise and purge them, each a site of its own:
 
 - Trusted Types required by the site's policy (alone, and with the least a WebAssembly
-  game needs): the game plays and is kept; a policy that allows no policy of the game's
-  gets a line that names Trusted Types, and no foot line;
+  game needs): the game plays and is kept, and its policy (caught as the page creates it)
+  blesses the game's program and worker and refuses any other script's address; a policy
+  that allows no policy of the game's gets a line that names Trusted Types, and no foot
+  line;
 - a host (or its optimiser) that delivers the page's scripts otherwise: async or deferred,
   moved into the head (where they run before the body is read), or run late by a script of
   its own once the page has loaded, the style a second late: the game plays and is kept;
@@ -12,11 +14,13 @@
   read the game's files the game plays and the foot line says why it is not kept; where
   the host does not, the line says so;
 - a purge (`Clear-Site-Data: "cache", "storage"` once, on the page's answer) of a kept
-  game: that visit plays and its foot line says the site cleared what was kept, and the
-  next visit keeps the game again;
+  game: that visit plays, its start held 2 s and the page's answer asked for only after
+  its first frame, and its foot line says the site cleared what was kept; the next visit
+  keeps the game again;
 - a browser whose settings block site data: the game plays and the foot line says why it
   is not kept."""
 
+import json
 import os
 import re
 import shutil
@@ -52,10 +56,13 @@ def errors_but(page, allowed=()):
     return [e for e in page.errors() if not any(words in e for words in allowed)]
 
 
-def plays_kept(browser, folder, host, where, allowed=()):
+def plays_kept(browser, folder, host, where, allowed=(), scripts=(), also=None):
+    """`scripts` run before the page's own; `also(page, site, where)` checks more once it plays."""
     site = Site(folder, host=host).__enter__()
-    page = browser.open(site.url(""))
+    page = browser.open(site.url(""), scripts=scripts)
     plays(page, where)
+    if also:
+        also(page, site, where)
     line = offline_line(page)
     check(line == KEPT_LINE, "%s: the foot line says %r" % (where, line))
     kept_whole(page, folder, site.url(), where)
@@ -66,9 +73,41 @@ def plays_kept(browser, folder, host, where, allowed=()):
     print("%s: plays, and says %r" % (where, line))
 
 
+# Keeps every Trusted Types policy the page creates where the test can reach it.
+CATCH_POLICIES = """(() => {
+  if (!self.trustedTypes) return;
+  const create = trustedTypes.createPolicy.bind(trustedTypes);
+  self.nedorTestPolicies = {};
+  trustedTypes.createPolicy = (name, rules) => (self.nedorTestPolicies[name] = create(name, rules));
+})();"""
+
+
+def blessed(page, url):
+    """What the game's policy makes of the script address `url`: its TrustedScriptURL as
+    text, or None where the policy throws. (Any answer but the address itself refuses it.)"""
+    return page.evaluate("(() => { try { return String(nedorTestPolicies.nedor.createScriptURL(%s)); } "
+                         "catch (e) { return null; } })()" % json.dumps(url))
+
+
+def policy_blesses_only_the_game(page, site, where):
+    own = {"the program": page.evaluate("document.querySelector('script[src*=\"nedor.js\"]').src"),
+           "the worker": page.evaluate("navigator.serviceWorker.controller.scriptURL")}
+    elsewhere = "http://%s:%d/" % (ELSEWHERE, site.port)
+    for what, url in own.items():
+        name = url[len(site.url()):]
+        check(blessed(page, url) == url, "%s: the game's policy does not bless %s, %s" % (where, what, url))
+        for foreign in (elsewhere + name, site.url("another/" + name)):
+            check(blessed(page, foreign) != foreign, "%s: the game's policy blesses %s, which is not %s"
+                  % (where, foreign, what))
+    foreign = site.url("another.js")
+    check(blessed(page, foreign) != foreign, "%s: the game's policy blesses %s, no script of the game's"
+          % (where, foreign))
+
+
 def trusted_types(browser, folder):
     for policy, allowed in ((TRUSTED_TYPES, ()), (STRICT + "; " + TRUSTED_TYPES, (REFUSED_INLINE,))):
-        plays_kept(browser, folder, Host(headers={"Content-Security-Policy": policy}), "under %s" % policy, allowed)
+        plays_kept(browser, folder, Host(headers={"Content-Security-Policy": policy}), "under %s" % policy, allowed,
+                   scripts=(CATCH_POLICIES,), also=policy_blesses_only_the_game)
 
     policy = TRUSTED_TYPES + "; trusted-types another-policy"
     where = "under %s" % policy
@@ -203,27 +242,55 @@ def sandboxed(browser, folder):
     print("%s: %r" % (where, line))
 
 
+# Holds the purging visit's start back (the game's module is compiled 2 s late) while the
+# worker has at once all it keeps, and marks its first frame in the host's log (the page
+# goes on only once the host has answered the mark).
+HOLD_THE_START = """(() => {
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = (...args) =>
+      new Promise((later) => setTimeout(later, 2000)).then(() => instantiate.apply(WebAssembly, args));
+  document.addEventListener('nedor-first-frame', () => {
+    const mark = new XMLHttpRequest();
+    mark.open('GET', 'first-frame-drawn', false);
+    mark.send();
+  }, {once: true});
+})();"""
+FIRST_FRAME_MARK = "/first-frame-drawn"
+
+
 def purged(browser, folder):
     where = "a kept game purged by the site (Clear-Site-Data once, on the page's answer)"
-    purge = {"left": 0}
+    purge = {"left": 0, "asked": None}
 
     def once(path):
         if purge["left"] and path in ("/", "/index.html"):
             purge["left"] -= 1
+            purge["asked"] = len(host.requests) - 1  # this request's place in the host's log
             return {"Clear-Site-Data": '"cache", "storage"'}
         return {}
-    host = Host(headers=once)
+    host = Host(headers=once, aliases={FIRST_FRAME_MARK: "/nedor.css"})
     site = Site(folder, host=host).__enter__()
     page = browser.open(site.url(""))
     plays(page, where)
     kept_whole(page, folder, site.url(), where)
     purge["left"] = 1
+    # A purge in the middle of the start breaks it: the page asks for its answer only once
+    # the game has started, however long the start takes.
+    hold = page.call("Page.addScriptToEvaluateOnNewDocument", {"source": HOLD_THE_START})["identifier"]
+    before = len(host.requests)
     page.call("Page.reload")
     check(wait_until(lambda: page.evaluate(FIRST_FRAME) or (Game(page).status() and
                                                            not Game(page).status().startswith("Loading")), 20, 0.2),
           "%s: 20 s after the purging visit began the page says %r" % (where, Game(page).status()))
     plays(page, "%s, the purging visit" % where)
-    check(purge["left"] == 0, "%s: the page's answer was never asked for" % where)
+    page.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": hold})
+    check(wait_until(lambda: purge["left"] == 0, 10, 0.1), "%s: the page's answer was never asked for" % where)
+    asked = host.requests[before:]
+    check(FIRST_FRAME_MARK in asked, "%s: the purging visit's first frame was never marked (the host was asked for %s)"
+          % (where, asked))
+    check(purge["asked"] > before + asked.index(FIRST_FRAME_MARK),
+          "%s: the purging visit asked for the page's answer before its first frame, its start held 2 s (the host was "
+          "asked for %s)" % (where, asked))
     check(wait_until(lambda: offline_line(page) == CLEARED_LINE and page.evaluate(KEPT) == [], 10, 0.2),
           "%s: the purging visit's foot line says %r, and the browser keeps %s"
           % (where, offline_line(page), page.evaluate(KEPT)))
