@@ -48,8 +48,6 @@ public:
     }
 
     long ceiling() const { return ceiling_; }
-    // The frames held toward the next judgement.
-    int frames_held() const { return judged_; }
     const budget_rules& rules() const { return rules_; }
 
 private:

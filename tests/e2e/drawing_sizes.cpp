@@ -2,10 +2,7 @@
 // another size than the frame it drew before, or scales it another way, at once:
 // "<seconds since its first frame> <width> <height> <renderer|display>" (the frame
 // budget's drawing size, desktop/helpers/drawing_size.h, and who scaled a smaller drawing to
-// the window, desktop/helpers/scale_choice.h: the renderer at full size); and after each
-// still spell, at the first frame drawn: "<seconds> afresh <n>", the frames the budget then
-// holds toward its judgement (that one alone, when the spell has started the judgement
-// afresh).
+// the window, desktop/helpers/scale_choice.h: the renderer at full size).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,23 +15,17 @@ struct watcher final : nedor::frame_watcher {
     std::chrono::steady_clock::time_point first;
     nedor::window_size last{0, 0};
     bool last_by_display = false;
-    bool was_still = false;  // the pass before left the game still: the loop waited after it
     void frame_done(const nedor::frame_report& r) override {
-        const bool woken = was_still;
-        was_still = r.still;
         if (!r.drawn) return;
         const auto now = std::chrono::steady_clock::now();
         if (last.width == 0) first = now;
         const double at = std::chrono::duration<double>(now - first).count();
-        if (woken) {
-            std::printf("%.3f afresh %d\n", at, r.budget_frames);
-        }
         if (r.drawing.width != last.width || r.drawing.height != last.height || r.by_display != last_by_display) {
             last = r.drawing;
             last_by_display = r.by_display;
             std::printf("%.3f %d %d %s\n", at, last.width, last.height, r.by_display ? "display" : "renderer");
+            std::fflush(stdout);
         }
-        std::fflush(stdout);
     }
 };
 

@@ -33,8 +33,14 @@ STOPPED, RUNNING = 0.030, 0.002
 
 def sizes(game):
     """The drawing sizes the game has printed so far, in order: [(seconds, width, height)]."""
+    return [(t, w, h) for t, w, h, _ in drawings(game)]
+
+
+def drawings(game):
+    """The drawings the game has printed so far, in order: [(seconds, width, height, who
+    scaled it)], "renderer" or "display" (the renderer at full size)."""
     lines = [line.split() for line in game.stdout_text().splitlines()]
-    return [(float(t), int(w), int(h)) for t, w, h in (l for l in lines if len(l) == 3)]
+    return [(float(t), int(w), int(h), way) for t, w, h, way in (l for l in lines if len(l) == 4)]
 
 
 def wait_for_size(game, what, test, after, timeout):

@@ -145,7 +145,7 @@ int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way
         if (first) watch.finish();
         if (watcher != nullptr)
             watcher->frame_done({monotonic_seconds() - pass_start, flip_end - flip_start, drawn, drawn_size, by_display,
-                                 budget.frames_held(), result.still, presses_given, &game});
+                                 result.still, presses_given, &game});
 
         if (result.exit) return 0;
         if (!result.still) pace_frame(pacer);
