@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
     auto display = std::make_unique<nedor::display_scaling>();  // it goes before the window
     const bool display_scales = display->ready(window);
     for (const nedor::window_size drawing : {nedor::window_size{600, 800}, nedor::window_size{300, 400}}) {
+        // Only drawings smaller than the window are scaled (a drawing of the window's size is
+        // the whole window's way).
+        if (drawing.width >= width) continue;
         const std::string size = std::to_string(drawing.width) + "x" + std::to_string(drawing.height);
         ways.push_back({"blit " + size, nedor::scale_way::blit, false, drawing, {}});
         ways.push_back({"copy " + size, nedor::scale_way::copy, false, drawing, {}});
