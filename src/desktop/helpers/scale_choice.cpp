@@ -17,12 +17,9 @@ scale_plan scale_choice::plan(window_size scene, window_size drawing) {
         begin(phase::renderer_trial);
     }
     switch (phase_) {
-    case phase::renderer_trial:
-        return {scaler::renderer, frames_ > 0, false};
-    case phase::display_trial:
-        return {scaler::display, frames_ > 0, true};
-    case phase::decided:
-        break;
+        case phase::renderer_trial: return {scaler::renderer, frames_ > 0, false};
+        case phase::display_trial: return {scaler::display, frames_ > 0, true};
+        case phase::decided: break;
     }
     return {by_, false, false};
 }

@@ -69,7 +69,7 @@ private:
     window_size framebuffer_{0, 0};
     pixel_rect scene_{0, 0, 0, 0};  // the scene's place in the window, y down
     window_size drawing_{0, 0};
-    bool scaled_ = false;  // this frame is drawn smaller than its place
+    bool scaled_ = false;    // this frame is drawn smaller than its place
     double timed_from_ = 0;  // when the frame's drawing was finished, for a timed end
     unsigned framebuffer_object_ = 0, renderbuffer_ = 0;
     unsigned texture_ = 0;

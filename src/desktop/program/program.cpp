@@ -123,10 +123,10 @@ int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way
                 by_display = plan.by == scaler::display;
                 drawing.begin(framebuffer, drawn_size);
                 screen.draw(*picture);
-                const double scaling_ms =
-                    by_display ? drawing.end_read_back(image, plan.timed) +
-                                     window.show_scaled(image, drawn_size, framebuffer, plan.trial)
-                               : drawing.end(plan.timed);
+                const double scaling_ms = by_display
+                                              ? drawing.end_read_back(image, plan.timed) +
+                                                    window.show_scaled(image, drawn_size, framebuffer, plan.trial)
+                                              : drawing.end(plan.timed);
                 if (smaller) choice.took(scaling_ms);
                 budget.frame((monotonic_seconds() - pass_start) * 1000,
                              static_cast<long>(drawn_size.width) * drawn_size.height,

@@ -28,9 +28,7 @@ int note_refusal(Display*, XErrorEvent*) {
 // The background's colour as the renderer clears the bars to it: each channel rounded to
 // 8 bits, then widened to RENDER's 16 so that the server's 8 bits are those.
 XRenderColor background_colour() {
-    const auto channel = [](float c) {
-        return static_cast<unsigned short>(std::lround(c * 255) * 257);
-    };
+    const auto channel = [](float c) { return static_cast<unsigned short>(std::lround(c * 255) * 257); };
     return {channel(SKY_TOP.r), channel(SKY_TOP.g), channel(SKY_TOP.b), 0xffff};
 }
 
@@ -129,8 +127,7 @@ void display_scaling::x_parts::size_pixmap(window_size size) {
     picture = XRenderCreatePicture(display, pixmap, image_format, CPRepeat, &attributes);
     XRenderSetPictureFilter(display, picture, FilterBilinear, nullptr, 0);
     rows.assign(static_cast<std::size_t>(width) * height, 0);
-    image = XCreateImage(display, nullptr, 24, ZPixmap, 0, reinterpret_cast<char*>(rows.data()), width, height, 32,
-                         0);
+    image = XCreateImage(display, nullptr, 24, ZPixmap, 0, reinterpret_cast<char*>(rows.data()), width, height, 32, 0);
     // The pixels are words in this machine's order; Xlib turns them round for a server of
     // the other.
     image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
