@@ -8,7 +8,6 @@
 #include <X11/extensions/Xrender.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "desktop/helpers/frame_pacer.h"
 #include "desktop/helpers/window_fit.h"
@@ -55,9 +54,8 @@ struct display_scaling::x_parts {
     Pixmap pixmap = None;
     Picture picture = None;
     GC gc = nullptr;
-    XImage* image = nullptr;
-    std::vector<std::uint32_t> rows;  // the drawing, rows from the top, as X takes them
-    window_size scene{0, 0};          // the size the picture's transform scales to
+    XImage* image = nullptr;  // the drawing's pixels as X takes them, the data the read-back's
+    window_size scene{0, 0};  // the size the picture's transform scales to
 
     bool start(GLFWwindow* glfw_window);
     void size_pixmap(window_size size);
@@ -104,7 +102,7 @@ bool display_scaling::x_parts::start(GLFWwindow* glfw_window) {
 
 void display_scaling::x_parts::free_pixmap() {
     if (image != nullptr) {
-        image->data = nullptr;  // the rows are ours
+        image->data = nullptr;  // the pixels are the caller's
         XDestroyImage(image);
         image = nullptr;
     }
@@ -116,7 +114,7 @@ void display_scaling::x_parts::free_pixmap() {
     scene = {0, 0};
 }
 
-// The pixmap, its picture and the image the rows are put from, for drawings of `size`.
+// The pixmap, its picture and the image the pixels are put from, for drawings of `size`.
 void display_scaling::x_parts::size_pixmap(window_size size) {
     if (size.width == drawing.width && size.height == drawing.height) return;
     free_pixmap();
@@ -126,8 +124,7 @@ void display_scaling::x_parts::size_pixmap(window_size size) {
     attributes.repeat = RepeatPad;  // the edges clamped, as the renderer's filter clamps them
     picture = XRenderCreatePicture(display, pixmap, image_format, CPRepeat, &attributes);
     XRenderSetPictureFilter(display, picture, FilterBilinear, nullptr, 0);
-    rows.assign(static_cast<std::size_t>(width) * height, 0);
-    image = XCreateImage(display, nullptr, 24, ZPixmap, 0, reinterpret_cast<char*>(rows.data()), width, height, 32, 0);
+    image = XCreateImage(display, nullptr, 24, ZPixmap, 0, nullptr, width, height, 32, 0);
     // The pixels are words in this machine's order; Xlib turns them round for a server of
     // the other.
     image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
@@ -135,12 +132,15 @@ void display_scaling::x_parts::size_pixmap(window_size size) {
 }
 
 // The picture's transform maps the scene's pixels to the drawing's: each pixel of the scene
-// takes the drawing at its own centre.
+// takes the drawing at its own centre. The drawing's rows are put into the pixmap as the
+// renderer read them back, from the bottom up, so the transform turns the rows round too:
+// the scene's row y takes the drawing at height - (y + 1/2) x its scale.
 void display_scaling::x_parts::scale_to(window_size size) {
     if (size.width == scene.width && size.height == scene.height) return;
     XTransform transform{};
     transform.matrix[0][0] = XDoubleToFixed(static_cast<double>(drawing.width) / size.width);
-    transform.matrix[1][1] = XDoubleToFixed(static_cast<double>(drawing.height) / size.height);
+    transform.matrix[1][1] = XDoubleToFixed(-static_cast<double>(drawing.height) / size.height);
+    transform.matrix[1][2] = XDoubleToFixed(drawing.height);
     transform.matrix[2][2] = XDoubleToFixed(1);
     XRenderSetPictureTransform(display, picture, &transform);
     scene = size;
@@ -166,18 +166,20 @@ bool display_scaling::ready(GLFWwindow* window) {
 double display_scaling::show(const std::vector<std::uint32_t>& image, window_size drawing, window_size framebuffer,
                              bool wait) {
     x_parts& x = *x_;
+    if (drawing.width < 1 || drawing.height < 1 ||
+        image.size() < static_cast<std::size_t>(drawing.width) * static_cast<std::size_t>(drawing.height))
+        return 0;  // no drawing of that size to show
     x.size_pixmap(drawing);
     const pixel_rect scene = scene_in_window(framebuffer);
     x.scale_to({scene.width, scene.height});
     // The frame before is on the screen before this one is sent.
     XSync(x.display, False);
     const double from = monotonic_seconds();
-    const auto width = static_cast<std::size_t>(drawing.width);
-    for (int row = 0; row < drawing.height; ++row)
-        std::memcpy(&x.rows[static_cast<std::size_t>(row) * width],
-                    &image[static_cast<std::size_t>(drawing.height - 1 - row) * width], width * sizeof(std::uint32_t));
+    // Xlib only reads the pixels, into the request it sends.
+    x.image->data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(image.data()));
     XPutImage(x.display, x.pixmap, x.gc, x.image, 0, 0, 0, 0, static_cast<unsigned>(drawing.width),
               static_cast<unsigned>(drawing.height));
+    x.image->data = nullptr;
     XRenderComposite(x.display, PictOpSrc, x.picture, None, x.window_picture, 0, 0, 0, 0, scene.x, scene.y,
                      static_cast<unsigned>(scene.width), static_cast<unsigned>(scene.height));
     // The bars of a window of another shape: left and right of the scene, or above and below.

@@ -40,8 +40,8 @@ public:
 
     // Shows `image`, a drawing of `drawing`'s size read back as scaled_drawing reads it
     // (rows from the bottom, each pixel 0xAARRGGBB, the alpha unused), scaled to the scene's
-    // place in a window whose framebuffer is `framebuffer`, the bars beside it filled. Once
-    // ready() has said yes. Waits first until the display has shown the frame before; with
+    // place in a window whose framebuffer is `framebuffer`, the bars beside it filled (an
+    // image with fewer pixels than that shows nothing). Once ready() has said yes. Waits first until the display has shown the frame before; with
     // `wait`, until it has shown this one too, and returns the time from the one to the
     // other, in ms (else 0).
     double show(const std::vector<std::uint32_t>& image, window_size drawing, window_size framebuffer, bool wait);
