@@ -27,16 +27,22 @@ struct choice_case {
 
 void PrintTo(const choice_case& c, std::ostream* out) { *out << c.name; }
 
-// Plays the trials: each frame planned, then told its time; returns the ways planned, in order.
+// Plays the trials as the game's loop does: each frame planned (and planned again where the
+// display turns out unable), then told its time; returns the ways planned, in order.
 std::vector<scaler> play(scale_choice& choice, const choice_case& c) {
     std::vector<scaler> planned;
     std::size_t renderer = 0, display = 0;
     scaler by = scaler::renderer;
-    while (!choice.decided(by)) {
-        const scale_plan plan = choice.plan(kScene, kDrawing);
+    for (int frame = 0; frame < 100 && !choice.decided(by); ++frame) {
+        scale_plan plan = choice.plan(kScene, kDrawing);
         if (plan.by == scaler::display && !c.display_offered) {
             choice.no_display();
-            continue;
+            plan = choice.plan(kScene, kDrawing);
+            if (plan.by == scaler::display) {
+                ADD_FAILURE() << "the display planned again once it was found unable";
+                break;
+            }
+            if (choice.decided(by)) break;  // the frame goes the renderer's way, no trial's
         }
         planned.push_back(plan.by);
         const std::vector<double>& times = plan.by == scaler::renderer ? c.renderer_ms : c.display_ms;
