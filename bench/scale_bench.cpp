@@ -5,7 +5,10 @@
 //   full        at the window's own size, straight into it;
 //   blit WxH    at W x H in a framebuffer object, scaled to the window by glBlitFramebuffer;
 //   copy WxH    at W x H in the back buffer's corner, copied into a texture and drawn over
-//               the window as one quad: what a plain OpenGL 2.0 context allows.
+//               the window as one quad: what a plain OpenGL 2.0 context allows;
+//   display WxH at W x H in a framebuffer object, read back and scaled to the window by the
+//               X server (desktop/window/display_scaling.h), no flip: each frame sent once the
+//               server has shown the one before, as the game sends them.
 // The ways take turns, a pass over the scene each, for five passes; milliseconds a frame,
 // the median and the 95th percentile over every frame of every pass. With EVERY, every
 // EVERY-th frame of the scene alone (for a slow renderer).
@@ -19,12 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop/opengl/gl_presenter.h"
 #include "desktop/opengl/gl_setup.h"
 #include "desktop/opengl/scaled_drawing.h"
+#include "desktop/window/display_scaling.h"
 #include "draw/draw_batches.h"
 #include "draw/recording_backend.h"
 #include "scenes.h"
@@ -40,6 +45,7 @@ double now_ms() {
 struct way {
     std::string name;
     nedor::scale_way scale;
+    bool by_display;
     nedor::window_size drawing;
     std::vector<double> ms;
 };
@@ -94,14 +100,20 @@ int main(int argc, char** argv) {
             }
 
     const nedor::window_size full{width, height};
-    std::vector<way> ways{{"full", nedor::scale_way::blit, full, {}}};
-    for (const nedor::window_size drawing : {nedor::window_size{600, 800}, nedor::window_size{300, 400}})
-        for (const nedor::scale_way scale : {nedor::scale_way::blit, nedor::scale_way::copy})
-            ways.push_back({std::string(scale == nedor::scale_way::blit ? "blit " : "copy ") +
-                                std::to_string(drawing.width) + "x" + std::to_string(drawing.height),
-                            scale,
-                            drawing,
-                            {}});
+    std::vector<way> ways{{"full", nedor::scale_way::blit, false, full, {}}};
+    auto display = std::make_unique<nedor::display_scaling>();  // it goes before the window
+    const bool display_scales = display->ready(window);
+    for (const nedor::window_size drawing : {nedor::window_size{600, 800}, nedor::window_size{300, 400}}) {
+        // Only drawings smaller than the window are scaled (a drawing of the window's size is
+        // the whole window's way).
+        if (drawing.width >= width) continue;
+        const std::string size = std::to_string(drawing.width) + "x" + std::to_string(drawing.height);
+        ways.push_back({"blit " + size, nedor::scale_way::blit, false, drawing, {}});
+        ways.push_back({"copy " + size, nedor::scale_way::copy, false, drawing, {}});
+        if (display_scales) ways.push_back({"display " + size, nedor::scale_way::blit, true, drawing, {}});
+    }
+    if (!display_scales) std::printf("(the display cannot scale: no display ways)\n");
+    std::vector<std::uint32_t> image;
     nedor::gl_presenter screen(resources);
     std::vector<nedor::scaled_drawing> drawings;
     for (const way& w : ways) drawings.emplace_back(w.scale);
@@ -111,18 +123,24 @@ int main(int argc, char** argv) {
                 const double begin = now_ms();
                 drawings[i].begin(full, ways[i].drawing);
                 screen.draw(frame);
-                drawings[i].end();
-                glfwSwapBuffers(window);
+                if (ways[i].by_display) {
+                    drawings[i].end_read_back(image);
+                    display->show(image, ways[i].drawing, full, false);
+                } else {
+                    drawings[i].end();
+                    glfwSwapBuffers(window);
+                }
                 if (pass >= 0) ways[i].ms.push_back(now_ms() - begin);
             }
         }
     }
     std::printf("%d x %d window, %zu frames of the board filling, %d passes: ms a frame with its flip\n", width, height,
                 frames.size(), kPasses);
-    std::printf("%-13s %8s %8s\n", "way", "median", "p95");
+    std::printf("%-15s %8s %8s\n", "way", "median", "p95");
     for (std::size_t i = 0; i < ways.size(); ++i)
-        std::printf("%-13s %8.2f %8.2f%s\n", ways[i].name.c_str(), at(ways[i].ms, 0.5), at(ways[i].ms, 0.95),
+        std::printf("%-15s %8.2f %8.2f%s\n", ways[i].name.c_str(), at(ways[i].ms, 0.5), at(ways[i].ms, 0.95),
                     drawings[i].way() == ways[i].scale ? "" : "  (the blit's framebuffer was refused: copied)");
+    display.reset();
     glfwDestroyWindow(window);
     glfwTerminate();
     return 0;

@@ -7,6 +7,9 @@ find_package(OpenGL REQUIRED)
 find_package(GLEW REQUIRED)
 find_package(glfw3 3.3 REQUIRED)
 find_package(X11 REQUIRED)
+if(NOT TARGET X11::Xrender)
+  message(FATAL_ERROR "the X Rendering Extension's library and headers are missing (Debian's libxrender-dev)")
+endif()
 
 # Beside the stack: the OpenGL backend and the window and input service.
 nedor_layer(desktop/opengl SOURCES
@@ -14,8 +17,9 @@ nedor_layer(desktop/opengl SOURCES
   src/desktop/opengl/gl_state.cpp src/desktop/opengl/scaled_drawing.cpp)
 target_link_libraries(nedor_desktop_opengl PUBLIC GLEW::GLEW OpenGL::GL)
 
-nedor_layer(desktop/window SOURCES src/desktop/window/destroy_watch.cpp src/desktop/window/window.cpp)
-target_link_libraries(nedor_desktop_window PRIVATE glfw GLEW::GLEW OpenGL::GL X11::X11)
+nedor_layer(desktop/window SOURCES src/desktop/window/destroy_watch.cpp src/desktop/window/display_scaling.cpp
+  src/desktop/window/window.cpp)
+target_link_libraries(nedor_desktop_window PRIVATE glfw GLEW::GLEW OpenGL::GL X11::X11 X11::Xrender)
 
 # The program brings the game, the OpenGL backend and the window together.
 nedor_layer(desktop/program SOURCES src/desktop/program/fatal_signal.cpp src/desktop/program/program.cpp

@@ -681,14 +681,17 @@ class OwnDisplay:
     picks itself; `env` is the environment for programs that should use it. Leaving the
     block stops the server (if the test has not already killed it)."""
 
-    def __init__(self, width=1024, height=900, resources=None, authority=None):
+    def __init__(self, width=1024, height=900, resources=None, authority=None, without=()):
         """resources: X resources for the root window's RESOURCE_MANAGER, as a
         desktop's settings daemon leaves them ({"Xft.dpi": 192} for a desktop scaled by 2).
         authority: the path of an X authority file whose keys the server alone takes (its
-        -auth); the test's own tools then need the key too (XAUTHORITY)."""
+        -auth); the test's own tools then need the key too (XAUTHORITY).
+        without: X extensions the server is to leave off ("RENDER"), as a display without
+        them offers none."""
         self.size = "%dx%dx24" % (width, height)
         self.resources = dict(resources or {})
         self.authority = authority
+        self.without = tuple(without)
         self.proc = None
         self.display = None
         self._fd_file = None
@@ -698,7 +701,8 @@ class OwnDisplay:
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
                                       "-nolisten", "tcp", "-noreset"]
-                                     + (["-auth", self.authority] if self.authority else []),
+                                     + (["-auth", self.authority] if self.authority else [])
+                                     + [a for name in self.without for a in ("-extension", name)],
                                      pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self._fd_file,
                                      start_new_session=True)

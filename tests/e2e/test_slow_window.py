@@ -11,7 +11,10 @@ test's own, in two cases:
   - a window too large for the renderer: Xft.dpi 384 on a large screen gives a 2400 x 3200
     window, whose frames the software renderer's one thread draws in a tenth of a second
     and more, and the drawing must come down, below 600 x 800; the window then made
-    600 x 800, the drawing must grow to its full size.
+    600 x 800, the drawing must grow to its full size. The renderer's one thread takes
+    some 30 ms to scale a drawing to 2400 x 3200, the X server a fifth of that: there the
+    display must scale it (desktop/helpers/scale_choice.h); and on an X server without the
+    RENDER extension the renderer scales it, and all goes as before.
 The software renderer draws with one thread in both, so a frame's work is not spread over
 however many processors the machine has. Each case starts at the window's full size: the
 budget sets no ceiling until frames are over it."""
@@ -33,8 +36,14 @@ STOPPED, RUNNING = 0.030, 0.002
 
 def sizes(game):
     """The drawing sizes the game has printed so far, in order: [(seconds, width, height)]."""
+    return [(t, w, h) for t, w, h, _ in drawings(game)]
+
+
+def drawings(game):
+    """The drawings the game has printed so far, in order: [(seconds, width, height, who
+    scaled it)], "renderer" or "display" (the renderer at full size)."""
     lines = [line.split() for line in game.stdout_text().splitlines()]
-    return [(float(t), int(w), int(h)) for t, w, h in (l for l in lines if len(l) == 3)]
+    return [(float(t), int(w), int(h), way) for t, w, h, way in (l for l in lines if len(l) == 4)]
 
 
 def wait_for_size(game, what, test, after, timeout):
@@ -102,26 +111,35 @@ def busy_then_idle(path):
               % (small[1], small[2], small[0], back[0]))
 
 
-def window_too_large(path):
-    with OwnDisplay(2600, 3400, resources={"Xft.dpi": 384}) as display, \
+def window_too_large(path, render):
+    with OwnDisplay(2600, 3400, resources={"Xft.dpi": 384}, without=() if render else ("RENDER",)) as display, \
             game_on(path, display, {"LP_NUM_THREADS": "1"}) as game:
         first_size(game, (2400, 3200))
         # Below the size the window is to have, so that only the budget can bring it back.
         small = wait_for_size(game, "the drawing did not come below 600 x 800", lambda w, h: w < 600, 1,
                               COME_DOWN_WITHIN)
+        scalers = set(d[3] for d in drawings(game))
+        if render:
+            check("display" in scalers, "the X server never scaled the drawing; the drawings: %s" % drawings(game))
+        else:
+            check(scalers == {"renderer"}, "without RENDER the drawings were not all the renderer's: %s"
+                  % drawings(game))
         window = on_display(display.display, game.find_window)
         on_display(display.display, tool, "xdotool", "windowsize", "--sync", str(window), "600", "800")
         seen = len(sizes(game))
         back = wait_for_size(game, "in a 600 x 800 window the drawing did not grow to 600 x 800",
                              lambda w, h: (w, h) == (600, 800), seen, COME_BACK_WITHIN)
-        print("a window too large for the renderer: 2400 x 3200, down to %d x %d at %.1f s; made 600 x 800, "
-              "drawn at its full size at %.1f s" % (small[1], small[2], small[0], back[0]))
+        print("a window too large for the renderer, %s: 2400 x 3200, down to %d x %d at %.1f s, scaled by the %s; "
+              "made 600 x 800, drawn at its full size at %.1f s"
+              % ("with RENDER" if render else "without RENDER", small[1], small[2], small[0],
+                 " and the ".join(sorted(scalers - {"renderer"} if render else scalers)), back[0]))
 
 
 def body(path):
     require_display()
-    for case in (busy_then_idle, window_too_large):
-        case(path)
+    busy_then_idle(path)
+    for render in (True, False):
+        window_too_large(path, render)
 
 
 if __name__ == "__main__":

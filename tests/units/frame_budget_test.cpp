@@ -171,6 +171,28 @@ TEST_P(FrameBudget, APauseStartsTheJudgementAfresh) {
     EXPECT_TRUE(lowered);
 }
 
+TEST_P(FrameBudget, StillSpellsBetweenCheapFramesBringTheFullSizeBackAllTheSame) {
+    // A game at rest between clicks: after a busy spell, cheap frames come in bursts, each
+    // ended by a still spell (a pause). The pixels come back to the full size across the
+    // pauses, burst after burst, however short the bursts (one judgement in each at least),
+    // up by steps and never down on the way.
+    const budget_case& c = GetParam();
+    for (const int burst : {frame_budget::kJudgedFrames + 5, 2 * frame_budget::kJudgedFrames + 5, 200}) {
+        SCOPED_TRACE(testing::Message() << "bursts of " << burst << " frames");
+        frame_budget budget(c.f->rules);
+        ASSERT_LT(last(play(*c.f, budget, c.slow.front(), 600)), c.f->full_pixels);
+        played idle;
+        for (int spell = 0; spell < 100 && (idle.pixels.empty() || last(idle) < c.f->full_pixels); ++spell) {
+            budget.forget();
+            const played p = play(*c.f, budget, c.fast, burst);
+            idle.pixels.insert(idle.pixels.end(), p.pixels.begin(), p.pixels.end());
+        }
+        EXPECT_EQ(last(idle), c.f->full_pixels);
+        for (std::size_t i = 1; i < idle.pixels.size(); ++i)
+            ASSERT_GE(idle.pixels[i], idle.pixels[i - 1]) << "frame " << i;
+    }
+}
+
 TEST_P(FrameBudget, NonsenseTimesAreIgnored) {
     const budget_case& c = GetParam();
     frame_budget budget(c.f->rules);

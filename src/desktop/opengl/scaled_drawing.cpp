@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "desktop/helpers/frame_pacer.h"
 #include "values/constants.h"
 
 namespace nedor {
@@ -44,15 +45,44 @@ void scaled_drawing::begin(window_size framebuffer, window_size drawing) {
     glViewport(0, 0, drawing.width, drawing.height);
 }
 
-void scaled_drawing::end() {
-    if (scaled_) {
-        if (way_ == scale_way::blit)
-            scale_by_blit();
-        else
-            scale_by_copy();
+double scaled_drawing::end(bool timed) {
+    if (!scaled_) {
+        glFinish();
+        return 0;
     }
+    start_timing(timed);
+    if (way_ == scale_way::blit)
+        scale_by_blit();
+    else
+        scale_by_copy();
     glFinish();
+    return timed_ms(timed);
 }
+
+double scaled_drawing::end_read_back(std::vector<std::uint32_t>& image, bool timed) {
+    if (!scaled_) return end(timed);
+    start_timing(timed);
+    image.resize(static_cast<std::size_t>(drawing_.width) * static_cast<std::size_t>(drawing_.height));
+    // The blit's image is the framebuffer object still bound; the copy's the back buffer's
+    // lower left corner.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (way_ == scale_way::copy) glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, drawing_.width, drawing_.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.data());
+    glPopClientAttrib();
+    if (way_ == scale_way::blit) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return timed_ms(timed);
+}
+
+// A timed end finishes the frame's drawing first, so that only what follows is timed.
+void scaled_drawing::start_timing(bool timed) {
+    if (!timed) return;
+    glFinish();
+    timed_from_ = monotonic_seconds();
+}
+
+double scaled_drawing::timed_ms(bool timed) const { return timed ? (monotonic_seconds() - timed_from_) * 1000 : 0; }
 
 // The framebuffer object with a renderbuffer of the drawing's size, bound for drawing;
 // false (and nothing bound) when the driver finds it incomplete.

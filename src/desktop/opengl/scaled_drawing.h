@@ -10,10 +10,15 @@
 //     copied into a texture (glCopyTexSubImage2D; a texture of any size is core in 2.0)
 //     and drawn over the scene's place as one textured quad, the state around it kept.
 // The blit costs less (docs/performance.md); the copy is what a plain OpenGL 2.0 context
-// guarantees, and serves where a framebuffer object is missing or incomplete.
+// guarantees, and serves where a framebuffer object is missing or incomplete. Where the
+// renderer's scaling costs too much (desktop/helpers/scale_choice.h) the smaller drawing is
+// read back instead, for the display to scale (desktop/window/display_scaling.h).
 //
 // The objects live as long as the context (as the presenter's buffers do).
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "desktop/helpers/window_fit.h"
 
@@ -39,8 +44,16 @@ public:
     // After it: a smaller drawing scaled to the scene's place, and the frame waited for.
     // When this returns the renderer has drawn the frame; the flip only shows it. The
     // drawing state the presenter keeps (programme, falloff, blending, texture) is as the
-    // frame left it.
-    void end();
+    // frame left it. Timed, the drawing is finished first and the scaling's own time
+    // returned, in ms (else 0).
+    double end(bool timed = false);
+
+    // After it, instead of end(), for the display to scale: a smaller drawing read back
+    // into `image`, its width x height pixels from the bottom row up, each 0xAARRGGBB, and
+    // nothing drawn in the window; the drawing state is kept as end() keeps it. A frame at
+    // full size is ended as end() ends it, `image` left alone. Timed, the drawing is
+    // finished first and the read-back's own time returned, in ms (else 0).
+    double end_read_back(std::vector<std::uint32_t>& image, bool timed = false);
 
     scale_way way() const { return way_; }
 
@@ -49,12 +62,15 @@ private:
     void make_copy_texture(window_size drawing);
     void scale_by_blit();
     void scale_by_copy();
+    void start_timing(bool timed);
+    double timed_ms(bool timed) const;
 
     scale_way way_;
     window_size framebuffer_{0, 0};
     pixel_rect scene_{0, 0, 0, 0};  // the scene's place in the window, y down
     window_size drawing_{0, 0};
-    bool scaled_ = false;  // this frame is drawn smaller than its place
+    bool scaled_ = false;    // this frame is drawn smaller than its place
+    double timed_from_ = 0;  // when the frame's drawing was finished, for a timed end
     unsigned framebuffer_object_ = 0, renderbuffer_ = 0;
     unsigned texture_ = 0;
     window_size target_{0, 0};  // the size the image's storage has now

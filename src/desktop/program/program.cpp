@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/frame_budget.h"
 #include "base/frame_input.h"
 #include "desktop/helpers/drawing_size.h"
 #include "desktop/helpers/frame_pacer.h"
 #include "desktop/helpers/heap_policy.h"
+#include "desktop/helpers/scale_choice.h"
 #include "game/game_driver.h"
 #include "desktop/opengl/gl_presenter.h"
 #include "desktop/opengl/gl_setup.h"
@@ -70,6 +72,8 @@ int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way
     gl_presenter screen(resources, light_sides);
     scaled_drawing drawing(way.value_or(offered_scale_way()));
     frame_budget budget(kDesktopBudget);
+    scale_choice choice;
+    std::vector<std::uint32_t> image;  // a smaller drawing read back, for the display to scale
     frame_pacer pacer;
 
     for (bool first = true;; first = false) {
@@ -88,7 +92,7 @@ int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way
         const step_result result = game.step(window.take_input(clock_ms()));
 
         if (window.take_picture_lost()) game.lose_picture();
-        bool drawn = false;
+        bool drawn = false, by_display = false;
         double flip_start = 0, flip_end = 0;
         window_size drawn_size{0, 0};
         // Whether the window can be seen costs a question to the display: it is asked only
@@ -99,20 +103,39 @@ int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way
                 game.lose_picture();
                 budget.forget();  // a hidden window's passes are no frames
             } else {
-                // The scene at the size the frame budget allows (desktop/helpers/drawing_size.h);
-                // the frame's time runs from the pass's start to the renderer's end of it.
+                // The scene at the size the frame budget allows (desktop/helpers/drawing_size.h),
+                // a smaller drawing scaled by the renderer or the display, whichever measured
+                // cheaper (desktop/helpers/scale_choice.h); the frame's time runs from the
+                // pass's start to the renderer's end of it, or to the display's taking it.
                 const window_size framebuffer = window.framebuffer_size();
                 const pixel_rect scene = scene_in_window(framebuffer);
                 drawn_size = drawing_size({scene.width, scene.height}, budget.ceiling());
+                const bool smaller =
+                    drawn_size.width > 0 && (drawn_size.width < scene.width || drawn_size.height < scene.height);
+                scale_plan plan{scaler::renderer, false, false};
+                if (smaller) {
+                    plan = choice.plan({scene.width, scene.height}, drawn_size);
+                    if (plan.by == scaler::display && !window.display_scales()) {
+                        choice.no_display();
+                        plan = choice.plan({scene.width, scene.height}, drawn_size);
+                    }
+                }
+                by_display = plan.by == scaler::display;
                 drawing.begin(framebuffer, drawn_size);
                 screen.draw(*picture);
-                drawing.end();
+                const double scaling_ms = by_display
+                                              ? drawing.end_read_back(image, plan.timed) +
+                                                    window.show_scaled(image, drawn_size, framebuffer, plan.trial)
+                                              : drawing.end(plan.timed);
+                if (smaller) choice.took(scaling_ms);
                 budget.frame((monotonic_seconds() - pass_start) * 1000,
                              static_cast<long>(drawn_size.width) * drawn_size.height,
                              static_cast<long>(scene.width) * scene.height);
-                if (watcher != nullptr) flip_start = monotonic_seconds();
-                window.flip();
-                if (watcher != nullptr) flip_end = monotonic_seconds();
+                if (!by_display) {
+                    if (watcher != nullptr) flip_start = monotonic_seconds();
+                    window.flip();
+                    if (watcher != nullptr) flip_end = monotonic_seconds();
+                }
                 game.presented();
                 drawn = true;
             }
@@ -121,7 +144,7 @@ int run_program(frame_watcher* watcher, int light_sides, std::optional<scale_way
         // be seen): the start is over.
         if (first) watch.finish();
         if (watcher != nullptr)
-            watcher->frame_done({monotonic_seconds() - pass_start, flip_end - flip_start, drawn, drawn_size,
+            watcher->frame_done({monotonic_seconds() - pass_start, flip_end - flip_start, drawn, drawn_size, by_display,
                                  result.still, presses_given, &game});
 
         if (result.exit) return 0;

@@ -37,6 +37,7 @@ struct frame_report {
     double flip_seconds;      // of which presenting the drawn frame (the driver finishes it)
     bool drawn;               // the frame was drawn and presented
     window_size drawing;      // the size it was drawn at (desktop/helpers/drawing_size.h)
+    bool by_display;          // drawn smaller and scaled by the display (desktop/helpers/scale_choice.h)
     bool still;               // the game is still: the loop now waits for an event
     int presses_given;        // presses the window handed the driver this pass, before the step
     const game_driver* game;  // after the frame: its input (last_input) and its state

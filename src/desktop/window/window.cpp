@@ -58,6 +58,7 @@
 
 #include "desktop/helpers/frame_pacer.h"
 #include "desktop/window/destroy_watch.h"
+#include "desktop/window/display_scaling.h"
 #include "values/constants.h"
 
 namespace nedor {
@@ -176,14 +177,20 @@ volatile sig_atomic_t g_display_fd = -1;
 
 // The game's window and the GLX drawable GLFW made for it, and the first error number of
 // the GLX extension: an error about one of them that says it does not exist means that
-// another program destroyed the window.
+// another program destroyed the window. So does an error that says the window's picture
+// (the display's scaling draws through it: display_scaling.h) does not exist, since the
+// server frees it with the window.
 Window g_window = None;
 GLXWindow g_glx_window = None;
 int g_glx_error_base = -1;
 constexpr int GLX_ERRORS = 16;  // the GLX extension's error numbers, from its base
+XID g_window_picture = None;
+int g_missing_picture_error = -1;
 
 bool names_a_missing_window(const XErrorEvent& e) {
-    if (e.resourceid == None || (e.resourceid != g_window && e.resourceid != g_glx_window)) return false;
+    if (e.resourceid == None) return false;
+    if (e.resourceid == g_window_picture) return e.error_code == g_missing_picture_error;
+    if (e.resourceid != g_window && e.resourceid != g_glx_window) return false;
     return e.error_code == BadWindow || e.error_code == BadDrawable ||
            (g_glx_error_base >= 0 && e.error_code >= g_glx_error_base && e.error_code < g_glx_error_base + GLX_ERRORS);
 }
@@ -391,7 +398,10 @@ void end_if_display_gone() {
     errno = saved_errno;
 }
 
+game_window::game_window() = default;
+
 game_window::~game_window() {
+    scaling_.reset();  // its pictures and pixmap go before the window and the display
     if (window_ != nullptr) glfwDestroyWindow(window_);
     if (glfw_started_) glfwTerminate();
 }
@@ -584,6 +594,22 @@ window_size game_window::framebuffer_size() const {
 }
 
 void game_window::flip() { glfwSwapBuffers(window_); }
+
+bool game_window::display_scales() {
+    if (!scaling_) {
+        scaling_ = std::make_unique<display_scaling>();
+        if (scaling_->ready(window_)) {
+            g_window_picture = scaling_->window_picture();
+            g_missing_picture_error = scaling_->missing_picture_error();
+        }
+    }
+    return scaling_->ready(window_);
+}
+
+double game_window::show_scaled(const std::vector<std::uint32_t>& image, window_size drawing, window_size framebuffer,
+                                bool wait) {
+    return scaling_->show(image, drawing, framebuffer, wait);
+}
 
 bool game_window::showing() const {
     // An unmapped window (hidden by another program, or on its way out) reports itself

@@ -4,9 +4,10 @@
 // the next frame.
 #pragma once
 
-#include <string>
-
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/frame_input.h"
 #include "base/press_queue.h"
@@ -15,6 +16,8 @@
 struct GLFWwindow;
 
 namespace nedor {
+
+class display_scaling;
 
 // What the window's event callbacks gather.
 struct window_events {
@@ -31,7 +34,7 @@ struct window_events {
 
 class game_window {
 public:
-    game_window() = default;
+    game_window();
     game_window(const game_window&) = delete;
     game_window& operator=(const game_window&) = delete;
     ~game_window();
@@ -51,6 +54,15 @@ public:
     void poll_events();  // handles the events that have arrived
     void wait_events();  // sleeps until an event arrives, then handles it
     void flip();         // present the back buffer (vsync where the driver allows)
+    // Whether the display can show a drawing scaled to the window itself
+    // (desktop/window/display_scaling.h); asked of it at the first call.
+    bool display_scales();
+    // Instead of a flip: `image`, a drawing of `drawing`'s size read back from the renderer,
+    // shown scaled to the scene's place in the framebuffer by the display, once
+    // display_scales() has said yes; waits until the display has shown the frame before
+    // (with `wait`, this one too, and returns how long that took, in ms).
+    double show_scaled(const std::vector<std::uint32_t>& image, window_size drawing, window_size framebuffer,
+                       bool wait);
     // The framebuffer's size in pixels; the scene takes its largest 3 : 4 place in it.
     window_size framebuffer_size() const;
 
@@ -85,6 +97,7 @@ private:
     GLFWwindow* window_ = nullptr;
     window_events events_;
     bool glfw_started_ = false;
+    std::unique_ptr<display_scaling> scaling_;
 };
 
 // Safe in a signal handler: when the display the game is connected to has closed the
