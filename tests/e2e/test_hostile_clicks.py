@@ -34,7 +34,7 @@ def first_smaller_drawing(game):
     than its 600 x 800 window, or None while it has not."""
     for line in game.stdout_text().splitlines():
         fields = line.split()
-        if len(fields) == 3 and (int(fields[1]), int(fields[2])) != FULL_SIZE:
+        if len(fields) >= 3 and (int(fields[1]), int(fields[2])) != FULL_SIZE:
             return float(fields[0])
     return None
 
