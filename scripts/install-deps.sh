@@ -30,6 +30,8 @@ build    libpcg-cpp-dev
 play     libglfw3-dev libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
 # GLFW's native X11 header includes it: the window reads its frame from the window tree
 play     libxrandr-dev
+# the X server scales a smaller drawing to the window where the renderer's scaling costs more
+play     libxrender-dev
 
 # the web build: Debian's emscripten (its clang, lld, binaryen, Node.js and the acorn
 # parser its JavaScript optimiser needs) with its prebuilt system libraries; its compiler
