@@ -31,6 +31,7 @@
 #include "desktop/window/display_scaling.h"
 #include "draw/draw_batches.h"
 #include "draw/recording_backend.h"
+#include "scaled_pictures.h"
 #include "scenes.h"
 #include "values/constants.h"
 
@@ -40,15 +41,6 @@ namespace {
 constexpr int kLargestDifference = 2;  // steps of an 8-bit channel, as the renderer's own scaling
 constexpr int kFramesAScene = 24;      // frames of each scene recorded; every eighth drawn
 
-// Pixels, RGB, rows from the top.
-struct image {
-    int width = 0, height = 0;
-    std::vector<int> rgb;
-    const int* at(int x, int y) const {
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
-    }
-};
-
 // The back buffer's lower left corner, turned to rows from the top.
 image read_corner(int width, int height) {
     glFinish();
@@ -56,7 +48,7 @@ image read_corner(int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-    image out{width, height, std::vector<int>(bottom_up.size())};
+    image out{width, height, std::vector<unsigned char>(bottom_up.size())};
     for (int y = 0; y < height; ++y)
         std::copy_n(&bottom_up[static_cast<std::size_t>(height - 1 - y) * width * 3], width * 3,
                     &out.rgb[static_cast<std::size_t>(y) * width * 3]);
@@ -69,64 +61,18 @@ image read_window(GLFWwindow* window, int width, int height) {
     XSync(display, False);
     XImage* got = XGetImage(display, glfwGetX11Window(window), 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    image out{width, height, std::vector<int>(static_cast<std::size_t>(width) * height * 3)};
+    image out{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 3)};
     if (got == nullptr) return {};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(got, x, y);
-            int* rgb = &out.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-            rgb[0] = static_cast<int>((pixel & got->red_mask) >> 16);
-            rgb[1] = static_cast<int>((pixel & got->green_mask) >> 8);
-            rgb[2] = static_cast<int>(pixel & got->blue_mask);
+            unsigned char* rgb = &out.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            rgb[0] = static_cast<unsigned char>((pixel & got->red_mask) >> 16);
+            rgb[1] = static_cast<unsigned char>((pixel & got->green_mask) >> 8);
+            rgb[2] = static_cast<unsigned char>(pixel & got->blue_mask);
         }
     XDestroyImage(got);
     return out;
-}
-
-// The small picture scaled to width x height by linear filtering, clamped at the edges.
-image scaled_up(const image& small, int width, int height) {
-    image out{width, height, std::vector<int>(static_cast<std::size_t>(width) * height * 3)};
-    const double sx = static_cast<double>(small.width) / width, sy = static_cast<double>(small.height) / height;
-    for (int y = 0; y < height; ++y) {
-        const double v = std::max(0.0, (y + 0.5) * sy - 0.5);
-        const int y0 = std::min(static_cast<int>(v), small.height - 1), y1 = std::min(y0 + 1, small.height - 1);
-        const double fy = v - y0;
-        for (int x = 0; x < width; ++x) {
-            const double u = std::max(0.0, (x + 0.5) * sx - 0.5);
-            const int x0 = std::min(static_cast<int>(u), small.width - 1), x1 = std::min(x0 + 1, small.width - 1);
-            const double fx = u - x0;
-            for (int c = 0; c < 3; ++c) {
-                const double top = small.at(x0, y0)[c] * (1 - fx) + small.at(x1, y0)[c] * fx;
-                const double bottom = small.at(x0, y1)[c] * (1 - fx) + small.at(x1, y1)[c] * fx;
-                out.rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
-                    static_cast<int>(std::lround(top * (1 - fy) + bottom * fy));
-            }
-        }
-    }
-    return out;
-}
-
-// The largest difference of a channel between `got`, from (x, y) on, and `expected`.
-int largest_difference(const image& got, int x, int y, const image& expected) {
-    int largest = 0;
-    for (int j = 0; j < expected.height; ++j)
-        for (int i = 0; i < expected.width; ++i)
-            for (int c = 0; c < 3; ++c)
-                largest = std::max(largest, std::abs(got.at(x + i, y + j)[c] - expected.at(i, j)[c]));
-    return largest;
-}
-
-std::vector<draw_batches> some_frames() {
-    std::vector<draw_batches> frames;
-    batching_backend batcher;
-    for (const scenes::scene& s : scenes::record_scenes(kFramesAScene)) {
-        for (std::size_t f = 0; f < s.frames.size(); f += 8) {
-            frames.emplace_back();
-            batcher.begin_frame(frames.back());
-            replay(s.frames[f], batcher);
-        }
-    }
-    return frames;
 }
 
 // A shown window of `size` with an OpenGL 2.0 context, current; the display draws only
@@ -159,7 +105,7 @@ protected:
 };
 
 TEST_F(display_scaling_gl, the_display_shows_the_drawing_scaled_as_the_renderer_would_with_bars_beside_it) {
-    const std::vector<draw_batches> frames = some_frames();
+    const std::vector<draw_batches> frames = some_frames(kFramesAScene);
     ASSERT_FALSE(frames.empty());
     const int sky[3] = {static_cast<int>(std::lround(SKY_TOP.r * 255)), static_cast<int>(std::lround(SKY_TOP.g * 255)),
                         static_cast<int>(std::lround(SKY_TOP.b * 255))};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gl_context.h"
+#include "scaled_pictures.h"
 
 #include <GLFW/glfw3.h>
 
@@ -39,15 +40,6 @@ using scaled_drawing_gl = gl_context_test;
 
 const char* name_of(scale_way way) { return way == scale_way::blit ? "blit" : "copy"; }
 
-// Pixels read back, RGB, rows from the bottom as OpenGL keeps them.
-struct image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const {
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
-    }
-};
-
 image read_pixels(int x, int y, int width, int height) {
     glFinish();
     image out{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 3)};
@@ -57,58 +49,9 @@ image read_pixels(int x, int y, int width, int height) {
     return out;
 }
 
-// The small picture scaled to width x height by linear filtering: each pixel's centre
-// mapped into the small picture, mixed from the four pixels around it, clamped at the
-// edges.
-image scaled_up(const image& small, int width, int height) {
-    image out{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 3)};
-    const double sx = static_cast<double>(small.width) / width, sy = static_cast<double>(small.height) / height;
-    for (int y = 0; y < height; ++y) {
-        const double v = std::max(0.0, (y + 0.5) * sy - 0.5);
-        const int y0 = std::min(static_cast<int>(v), small.height - 1), y1 = std::min(y0 + 1, small.height - 1);
-        const double fy = v - y0;
-        for (int x = 0; x < width; ++x) {
-            const double u = std::max(0.0, (x + 0.5) * sx - 0.5);
-            const int x0 = std::min(static_cast<int>(u), small.width - 1), x1 = std::min(x0 + 1, small.width - 1);
-            const double fx = u - x0;
-            for (int c = 0; c < 3; ++c) {
-                const double top = small.at(x0, y1)[c] * (1 - fx) + small.at(x1, y1)[c] * fx;
-                const double bottom = small.at(x0, y0)[c] * (1 - fx) + small.at(x1, y0)[c] * fx;
-                out.rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
-                    static_cast<unsigned char>(std::lround(bottom * (1 - fy) + top * fy));
-            }
-        }
-    }
-    return out;
-}
-
-// The largest difference of a channel between `got`, from (x, y) on, and `expected`.
-int largest_difference(const image& got, int x, int y, const image& expected) {
-    int largest = 0;
-    for (int j = 0; j < expected.height; ++j)
-        for (int i = 0; i < expected.width; ++i)
-            for (int c = 0; c < 3; ++c)
-                largest = std::max(largest, std::abs(got.at(x + i, y + j)[c] - expected.at(i, j)[c]));
-    return largest;
-}
-
-// A few frames of every scene, as the presenter takes them.
-std::vector<draw_batches> some_frames() {
-    std::vector<draw_batches> frames;
-    batching_backend batcher;
-    for (const scenes::scene& s : scenes::record_scenes(kFramesAScene)) {
-        for (std::size_t f = 0; f < s.frames.size(); f += 8) {
-            frames.emplace_back();
-            batcher.begin_frame(frames.back());
-            replay(s.frames[f], batcher);
-        }
-    }
-    return frames;
-}
-
 TEST_F(scaled_drawing_gl, a_smaller_drawing_is_the_scene_drawn_at_that_size_and_scaled_to_its_place) {
     ASSERT_NO_FATAL_FAILURE(set_up_graphics());
-    const std::vector<draw_batches> frames = some_frames();
+    const std::vector<draw_batches> frames = some_frames(kFramesAScene);
     ASSERT_FALSE(frames.empty());
     gl_presenter screen(res_);
     const window_size window{SCREEN_WIDTH, SCREEN_HEIGHT};
@@ -140,7 +83,7 @@ TEST_F(scaled_drawing_gl, a_smaller_drawing_is_the_scene_drawn_at_that_size_and_
 TEST_F(scaled_drawing_gl, at_full_size_the_frame_goes_straight_into_the_window) {
     ASSERT_NO_FATAL_FAILURE(set_up_graphics());
     ASSERT_NO_FATAL_FAILURE(open_second_context("nedor scaled drawing"));
-    const std::vector<draw_batches> frames = some_frames();
+    const std::vector<draw_batches> frames = some_frames(kFramesAScene);
     gl_presenter plain(res_);
     gl_presenter second(second_res_);
     const window_size window{SCREEN_WIDTH, SCREEN_HEIGHT};
@@ -176,7 +119,7 @@ TEST_F(scaled_drawing_gl, bars_beside_the_scene_are_the_background_colour) {
     gl_resources res;
     std::string error;
     ASSERT_TRUE(setup_graphics(res, error)) << error;
-    const std::vector<draw_batches> frames = some_frames();
+    const std::vector<draw_batches> frames = some_frames(kFramesAScene);
     gl_presenter screen(res);
     const pixel_rect scene = scene_in_window(window);
     ASSERT_EQ(scene.x, 100);
@@ -244,7 +187,7 @@ gl_state_reading read_state() {
 
 TEST_F(scaled_drawing_gl, the_state_a_frame_leaves_is_kept_for_the_next) {
     ASSERT_NO_FATAL_FAILURE(set_up_graphics());
-    const std::vector<draw_batches> frames = some_frames();
+    const std::vector<draw_batches> frames = some_frames(kFramesAScene);
     gl_presenter screen(res_);
     const window_size window{SCREEN_WIDTH, SCREEN_HEIGHT};
     for (const scale_way way : {scale_way::blit, scale_way::copy}) {
